@@ -1,0 +1,28 @@
+# Helpers shared by every target of the project.
+
+# Warnings on, per target.
+function(vantorel_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# A static library of one layer. Sources are listed explicitly by the caller;
+# the project root is the include root, so includes read "lib/diag/error_sink.h".
+function(vantorel_layer target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  vantorel_warnings(${target})
+endfunction()
+
+# A GoogleTest executable registered with CTest. Tests run against the headless
+# back end of the platform seam.
+find_package(GTest)
+include(GoogleTest)
+function(vantorel_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} vantorel_platform_headless GTest::gtest GTest::gtest_main)
+  vantorel_warnings(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

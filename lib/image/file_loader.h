@@ -1,0 +1,38 @@
+// Whole-file loading: KRVFileLoader opens a file by name and hands back a
+// KRVFileData that owns the bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "lib/diag/object.h"
+
+class KRVFileData : public KRVObject {
+ public:
+  KRVFileData() = default;
+  ~KRVFileData() override;
+
+  void allocate(int32_t byteCount);
+  void setBuffer(uint8_t* buffer, int32_t byteCount);
+  void getBuffer(uint8_t** buffer, int32_t* byteCount) const;
+
+  uint8_t* bytes = nullptr;
+  int32_t size = 0;
+};
+
+class KRVFileLoader : public KRVObject {
+ public:
+  KRVFileLoader() = default;
+  ~KRVFileLoader() override = default;
+
+  virtual KRVFileData* open(const char* fileName);
+};
+
+// The size of an open stream in bytes; the stream position is kept.
+int32_t KRVFileSize(std::FILE* stream);
+
+// KRVFileLoader::open on the global loader.
+KRVFileData* KRVLoadFile(const char* fileName);
+
+// The global file loader, the fifth of the five globals.
+extern KRVFileLoader fileLoader;

@@ -1,0 +1,1 @@
+// Placeholder until the input layer lands.

@@ -1,0 +1,36 @@
+// KRVWindow: the full-screen application window. It turns the messages the
+// window receives into the state the main loop reads between frames: active,
+// still existing, keys held, last key pressed.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/diag/object.h"
+#include "lib/platform/i_types.h"
+#include "lib/platform/i_window.h"
+
+class KRVWindow : public KRVObject {
+ public:
+  static constexpr const char* kClassName = "KRV FS WindowClass";
+
+  KRVWindow();
+  ~KRVWindow() override;
+
+  bool open(const char* title, platform::InstanceHandle instance);
+  bool create(const char* title, const char* className, platform::InstanceHandle instance,
+              uint32_t style, int x, int y, int width, int height);
+  // The last key-down code not yet taken, or -1; empties it.
+  int32_t takeKey();
+  bool close();
+  void registerClass(platform::InstanceHandle instance);
+  static platform::MessageResult windowProc(platform::WindowHandle window, uint32_t message,
+                                            platform::MessageParam wParam,
+                                            platform::MessageLong lParam);
+  void handleMessage(uint32_t message, platform::MessageParam wParam, platform::MessageLong lParam);
+
+  bool keyDown[256];
+  bool active = false;
+  platform::InstanceHandle instance = nullptr;
+  platform::WindowHandle handle = nullptr;
+  int32_t pendingKey = -1;
+};

@@ -1,0 +1,2 @@
+// Placeholder until the SDL services land.
+#include <SDL.h>

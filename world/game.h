@@ -1,0 +1,77 @@
+// Game: the whole state of the walk. Camera, movement inputs and velocities,
+// the time step, the settings switched by the key commands, and the objects a
+// frame is drawn from. The renderer and the help panel read and write these
+// fields directly.
+#pragma once
+
+#include <cstdint>
+
+#include "world/floor.h"
+#include "world/map.h"
+#include "world/render_tables.h"
+
+class KRVScreen;
+class KRVSurface;
+
+class Game {
+ public:
+  explicit Game(KRVScreen* screen);
+  ~Game();
+
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  void addForward(int32_t n) { forwardInput += n; }
+  void addStrafe(int32_t n) { strafeInput += n; }
+  void addClimb(int32_t n) { climbInput += n; }
+  void addTurn(int32_t n) { turnInput += n; }
+
+  void measureTimeStep();
+  void update();
+
+  // The renderer.
+  void renderFrame();
+  bool drawScene(KRVSurface* target);
+  bool drawSceneBanded(KRVSurface* target);
+  bool prepareBands(KRVSurface* target);
+  void buildRowTable(KRVSurface* target);
+
+  // The help and settings panel.
+  bool buildHelpPanel(KRVSurface* target, int x0, int y0);
+
+  float eyeHeight;
+  float viewWidth;
+  float heading;
+  float posX;
+  float posY;
+  KRVScreen* screen;
+  KRVSurface* bandSurface;
+  float turnRate;
+  int32_t turnInput;
+  int32_t forwardInput;
+  float climbSpeed;
+  int32_t climbInput;
+  bool smoothMotion;
+  int32_t mipMode;
+  Floor* floor;
+  Map map;
+  int32_t wallsEnabled;
+  int32_t collisionEnabled;
+  int32_t helpVisible;
+  float velocityX;
+  float velocityY;
+  int64_t lastCounter;
+  float timeStep;
+  FloorRow* rowTable;
+  int32_t rowTableHeight;
+  int32_t rowTableWidth;
+  float rowTableViewWidth;
+  float rowTableEyeHeight;
+  int32_t rowTableMipMode;
+  KRVSurface* spareBandSurface;
+  int32_t strafeInput;
+  KRVSurface* helpSurface;
+  bool helpDirty;
+  int32_t bilinearMode;
+  bool extraBuffering;
+};

@@ -1,0 +1,47 @@
+// Map: the built-in 40 x 20 level grid, its cell and wall sizes, one wall
+// texture per cell code, and the ray caster's per-column tables.
+#pragma once
+
+#include <cstdint>
+
+#include "world/render_tables.h"
+
+class Game;
+class KRVSurface;
+class MipTexture;
+
+class Map {
+ public:
+  static constexpr int kTextureSlots = 256;
+
+  Map();
+  ~Map();
+
+  Map(const Map&) = delete;
+  Map& operator=(const Map&) = delete;
+
+  bool setGame(Game* owner);
+  bool setDimensions(float newCellSize, float newWallHeight);
+  bool loadLayout();
+  bool setTexture(int code, const char* fileName);
+
+  // The camera may stand at (x, y): inside the grid, in an open cell, and no
+  // solid cell or grid edge within 0.05 cells along either axis.
+  bool isFree(float x, float y) const;
+
+  // One ray per column of the target; fills columnHits. Always true.
+  bool castRays(KRVSurface* target);
+  // The smallest wall top over the columns, in rows.
+  float firstWallRow() const;
+
+  const char* layout = nullptr;
+  float cellSize = 0.0f;
+  Game* game = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  float wallHeight = 0.0f;
+  MipTexture** textures = nullptr;
+  ColumnHit* columnHits = nullptr;
+  int32_t columnCount = 0;
+  ColumnRay* columnRays = nullptr;
+};

@@ -1,0 +1,44 @@
+// MipTexture: an image as a chain of power-of-two MIP levels of 32-bit texels
+// in the display's pixel format, with darkened copies for shaded wall faces.
+#pragma once
+
+#include <cstdint>
+
+class KRVScreen;
+
+class MipTexture {
+ public:
+  MipTexture() = default;
+  ~MipTexture();
+
+  MipTexture(const MipTexture&) = delete;
+  MipTexture& operator=(const MipTexture&) = delete;
+
+  int setScreen(KRVScreen* newScreen);
+  int load(const char* fileName);             // 0 on success, -1 on failure
+  int buildShadedLevels(float brightness);    // 0
+  int release();                              // 0
+
+  // A wall may sample this texture: it is square and holds the levels the
+  // wall samplers need (at least one above 1 x 1), plain and darkened.
+  bool usableAsWall() const;
+
+  // The wall samplers; u and v are 32-bit fractions of the texture, side 0
+  // reads the plain levels, any other value the darkened ones.
+  uint32_t sampleNearest(uint32_t u, uint32_t v, uint8_t level, uint8_t side) const;
+  uint32_t sampleBilinear(uint32_t u, uint32_t v, uint8_t level, uint8_t side) const;
+  uint32_t sampleBilinearMmx(uint32_t u, uint32_t v, uint8_t level, uint8_t side) const;
+  uint32_t sampleBilinearMmx2(uint32_t u, uint32_t v, uint8_t level, uint8_t side) const;
+
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint32_t** levels = nullptr;        // 2 x levelCount entries: plain, then darkened
+  uint32_t** shadedLevels = nullptr;  // &levels[levelCount]
+  KRVScreen* screen = nullptr;
+  uint8_t levelCount = 0;
+  int32_t widthLog2 = 0;
+  int32_t heightLog2 = 0;
+  uint32_t redMask = 0;
+  uint32_t greenMask = 0;
+  uint32_t blueMask = 0;
+};
