@@ -1,0 +1,20 @@
+// What the SDL back end's window service and display service tell each
+// other. Seam-internal: nothing outside lib/platform/sdl includes this.
+#pragma once
+
+#include <SDL.h>
+
+#include "lib/platform/i_types.h"
+
+namespace platform::sdl {
+
+// The SDL window behind a window handle of the window service; null for none.
+// (Implemented by the window service.)
+SDL_Window* windowOf(WindowHandle window);
+
+// The event drain saw SDL_RENDER_TARGETS_RESET or SDL_RENDER_DEVICE_RESET:
+// every surface of the display is lost until restored.
+// (Implemented by the display service.)
+void notifyRenderReset();
+
+}  // namespace platform::sdl

@@ -1,0 +1,1 @@
+# Sources of the window, message and mouse services, per back end.
