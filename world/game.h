@@ -29,8 +29,12 @@ class Game {
   void measureTimeStep();
   void update();
 
-  // The renderer.
+  // The whole frame: the 3D view, then the help panel, the counter and the hint.
   void renderFrame();
+  // The 3D view alone onto the screen's back surface: walls and floor, or the
+  // floor only with walls off.
+  void renderView();
+  // The raster passes and the floor row table.
   bool drawScene(KRVSurface* target);
   bool drawSceneBanded(KRVSurface* target);
   bool prepareBands(KRVSurface* target);
