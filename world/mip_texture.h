@@ -14,8 +14,15 @@ class MipTexture {
   MipTexture(const MipTexture&) = delete;
   MipTexture& operator=(const MipTexture&) = delete;
 
+  // How load fits the image to power-of-two sides: keep each side's own
+  // power of two (the floor's case), or crop both to the smaller one, since
+  // the wall samplers address rows with the width's power of two.
+  enum class Crop { kPowerOfTwo, kSquare };
+
   int setScreen(KRVScreen* newScreen);
-  int load(const char* fileName);             // 0 on success, -1 on failure
+  // 0 on success, -1 on failure. The image must come out as a 32-bit surface;
+  // any other depth is refused and the texture keeps what it held.
+  int load(const char* fileName, Crop crop = Crop::kPowerOfTwo);
   int buildShadedLevels(float brightness);    // 0
   int release();                              // 0
 
@@ -41,4 +48,8 @@ class MipTexture {
   uint32_t redMask = 0;
   uint32_t greenMask = 0;
   uint32_t blueMask = 0;
+
+ private:
+  // Level k from level k - 1 with the rounded 2 x 2 box filter.
+  void buildLevel(int k, int redShift, int greenShift, int blueShift);
 };

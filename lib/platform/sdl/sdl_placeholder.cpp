@@ -1,2 +1,0 @@
-// Placeholder until the SDL services land.
-#include <SDL.h>

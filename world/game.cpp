@@ -1,0 +1,185 @@
+// Game: construction and teardown of the walk's state, the time step and the
+// per-frame movement with smoothing, turning, collision and eye height.
+#include "world/game.h"
+
+#include <cmath>
+#include <new>
+
+#include "lib/display/screen.h"
+#include "lib/display/surface.h"
+#include "lib/platform/i_kernel.h"
+
+namespace {
+
+constexpr float kFullTurn = 6.2831855f;  // 2 pi as a float
+
+// Keeps a heading in [0, 2 pi). Stepping by whole turns keeps the value exact
+// for the headings one frame can produce; a heading so far out that a step
+// would no longer change it is first brought near the range.
+float wrapHeading(float heading) {
+  if (!std::isfinite(heading)) return 0.0f;
+  if (heading >= 1024.0f * kFullTurn || heading <= -1024.0f * kFullTurn) heading = std::fmod(heading, kFullTurn);
+  while (heading >= kFullTurn) heading -= kFullTurn;
+  while (heading < 0.0f) heading += kFullTurn;
+  // A heading a hair below 0 plus a whole turn rounds to 2 pi itself, which
+  // is the same direction as 0.
+  if (heading >= kFullTurn) heading = 0.0f;
+  return heading;
+}
+
+}  // namespace
+
+Game::Game(KRVScreen* displayScreen)
+    : eyeHeight(640.0f),
+      viewWidth(640.0f),
+      heading(0.001f),
+      posX(4000.0f),
+      posY(4000.0f),
+      screen(nullptr),
+      bandSurface(nullptr),
+      turnRate(0.0f),
+      turnInput(0),
+      forwardInput(0),
+      climbSpeed(0.0f),
+      climbInput(0),
+      smoothMotion(true),
+      mipMode(2),
+      floor(nullptr),
+      map(),
+      wallsEnabled(1),
+      collisionEnabled(1),
+      helpVisible(0),
+      velocityX(0.0f),
+      velocityY(0.0f),
+      lastCounter(0),
+      timeStep(-1.0f),
+      rowTable(nullptr),
+      rowTableHeight(0),
+      rowTableWidth(0),
+      rowTableViewWidth(0.0f),
+      rowTableEyeHeight(0.0f),
+      rowTableMipMode(0),
+      spareBandSurface(nullptr),
+      strafeInput(0),
+      helpSurface(nullptr),
+      helpDirty(false),
+      bilinearMode(1),
+      extraBuffering(true) {
+  screen = displayScreen;
+  // Without a display mode there is no back surface; the view keeps 640.
+  if (screen != nullptr && screen->back != nullptr) viewWidth = static_cast<float>(screen->back->width);
+
+  // The floor first, then the map; load failures leave empty textures and
+  // their reasons in the error sink.
+  floor = new (std::nothrow) Floor;
+  if (floor != nullptr) floor->setup(this, "ground.bmp", 8.0f);
+
+  map.setGame(this);
+  map.setDimensions(1024.0f, 1024.0f);
+  map.loadLayout();
+  map.setTexture('1', "bricks_regular.bmp");
+  map.setTexture('2', "bricks_graffity.bmp");
+  map.setTexture('3', "bricks_copyright.bmp");
+
+  lastCounter = platform::queryPerformanceCounter();
+}
+
+Game::~Game() {
+  delete bandSurface;
+  delete spareBandSurface;
+  delete helpSurface;
+  bandSurface = nullptr;
+  spareBandSurface = nullptr;
+  helpSurface = nullptr;
+  delete[] rowTable;
+  rowTable = nullptr;
+  delete floor;
+  floor = nullptr;
+  // The map's teardown runs as a member after this body.
+}
+
+void Game::measureTimeStep() {
+  const int64_t now = platform::queryPerformanceCounter();
+  const int64_t frequency = platform::queryPerformanceFrequency();
+  timeStep = frequency > 0 ? static_cast<float>(static_cast<double>(now - lastCounter) / static_cast<double>(frequency))
+                           : 0.0f;
+  lastCounter = now;
+}
+
+void Game::update() {
+  // The heading before this frame's turn serves the whole step.
+  const float s = std::sin(heading);
+  const float c = std::cos(heading);
+
+  measureTimeStep();
+  const float dt = timeStep;
+
+  // Turn target in radians per second: mouse counts scaled by the display
+  // width, truncated toward zero. No display mode (width 0) means no turn;
+  // the product is formed in 64 bits so that a huge count cannot overflow.
+  int32_t turnTarget = 0;
+  if (screen != nullptr && screen->width > 0) {
+    int64_t target = int64_t{turnInput} * 1000 / screen->width;
+    if (target > INT32_MAX) target = INT32_MAX;
+    if (target < INT32_MIN) target = INT32_MIN;
+    turnTarget = static_cast<int32_t>(target);
+  }
+  const float target = static_cast<float>(turnTarget);
+  const float strafe = static_cast<float>(strafeInput);
+  const float forward = static_cast<float>(forwardInput);
+  const float climb = static_cast<float>(climbInput);
+
+  // Time constant 1/20 s.
+  const float k = 1.0f - std::exp(-20.0f * dt);
+
+  if (smoothMotion) {
+    turnRate = (1.0f - k) * turnRate + k * target;
+    velocityX = k * 10000.0f * (0.5f * strafe * c - forward * s) + (1.0f - k) * velocityX;
+    velocityY = k * 10000.0f * (forward * c + 0.5f * strafe * s) + (1.0f - k) * velocityY;
+    climbSpeed = k * 5000.0f * climb + (1.0f - k) * climbSpeed;
+  } else {
+    turnRate = target;
+    velocityX = 5000.0f * strafe * c - 10000.0f * forward * s;
+    velocityY = 10000.0f * forward * c + 5000.0f * strafe * s;
+    climbSpeed = 5000.0f * climb;
+  }
+
+  if (turnRate > 10.0f) turnRate = 10.0f;
+  if (turnRate < -10.0f) turnRate = -10.0f;
+
+  heading = wrapHeading(heading + dt * turnRate);
+
+  const float newX = posX + dt * velocityX;
+  const float newY = posY + dt * velocityY;
+
+  turnInput = 0;
+  forwardInput = 0;
+  strafeInput = 0;
+
+  // Blocked moves slide along the free axis at half the step.
+  if (collisionEnabled == 0 || map.isFree(newX, newY)) {
+    posX = newX;
+    posY = newY;
+  } else if (map.isFree(newX, posY)) {
+    velocityY = 0.0f;
+    posX = (newX + posX) * 0.5f;
+  } else if (map.isFree(posX, newY)) {
+    velocityX = 0.0f;
+    posY = (newY + posY) * 0.5f;
+  } else {
+    velocityX = 0.0f;
+    velocityY = 0.0f;
+  }
+
+  climbInput = 0;
+
+  if (std::fabs(climbSpeed) < 1.0f) {
+    climbSpeed = 0.0f;
+  } else {
+    eyeHeight += dt * climbSpeed;
+  }
+  if (eyeHeight < 100.0f) {
+    eyeHeight = 100.0f;
+    climbSpeed = 0.0f;
+  }
+}

@@ -1,0 +1,99 @@
+// Map: construction, set-up, wall textures, teardown and the movement test.
+#include "world/map.h"
+
+#include <cmath>
+#include <new>
+
+#include "world/game.h"
+#include "world/level_layout.h"
+#include "world/mip_texture.h"
+
+Map::Map() {
+  textures = new (std::nothrow) MipTexture*[kTextureSlots]();
+}
+
+Map::~Map() {
+  if (textures != nullptr) {
+    for (int code = 0; code < kTextureSlots; ++code) {
+      delete textures[code];
+      textures[code] = nullptr;
+    }
+  }
+  delete[] textures;
+  delete[] columnHits;
+  delete[] columnRays;
+  textures = nullptr;
+  columnHits = nullptr;
+  columnRays = nullptr;
+  columnCount = 0;
+}
+
+bool Map::setGame(Game* owner) {
+  game = owner;
+  return true;
+}
+
+bool Map::setDimensions(float newCellSize, float newWallHeight) {
+  cellSize = newCellSize;
+  wallHeight = newWallHeight;
+  return true;
+}
+
+bool Map::loadLayout() {
+  width = level::kColumns;
+  height = level::kRows;
+  layout = level::kLayout;
+  return true;
+}
+
+bool Map::setTexture(int code, const char* fileName) {
+  if (textures == nullptr) return false;
+  // Slots are indexed by the code as an unsigned byte.
+  MipTexture*& slot = textures[static_cast<uint8_t>(code)];
+  delete slot;
+  slot = new (std::nothrow) MipTexture;
+  if (slot == nullptr) return true;
+
+  slot->setScreen(game != nullptr ? game->screen : nullptr);
+  // Wall samplers address rows with the width's power of two, so wall
+  // images are cropped to a square. A failed load leaves the slot's texture
+  // empty; the reason is in the error sink.
+  slot->load(fileName, MipTexture::Crop::kSquare);
+  slot->buildShadedLevels(0.82f);
+  return true;
+}
+
+bool Map::isFree(float x, float y) const {
+  if (layout == nullptr) return false;
+  const float cs = cellSize;
+  // Written so that NaN counts as outside as well.
+  if (!(x >= 0.0f && x < static_cast<float>(width) * cs && y >= 0.0f && y < static_cast<float>(height) * cs)) {
+    return false;
+  }
+  int cx = static_cast<int>(std::floor(x / cs));
+  int cy = static_cast<int>(std::floor(y / cs));
+  // Rounding of x / cs for a cell size that is not a power of two must not
+  // take the index past the last cell.
+  if (cx >= width) cx = width - 1;
+  if (cy >= height) cy = height - 1;
+
+  auto open = [this](int column, int row) { return layout[row * width + column] == ' '; };
+  if (!open(cx, cy)) return false;
+
+  // The camera is a square of half-side m around the point.
+  const float m = cs * 0.05f;
+  int nx = cx;
+  if (x - static_cast<float>(cx) * cs < m) {
+    nx = cx - 1;
+  } else if (static_cast<float>(cx + 1) * cs - x < m) {
+    nx = cx + 1;
+  }
+  int ny = cy;
+  if (y - static_cast<float>(cy) * cs < m) {
+    ny = cy - 1;
+  } else if (static_cast<float>(cy + 1) * cs - y < m) {
+    ny = cy + 1;
+  }
+  if (nx < 0 || nx >= width || ny < 0 || ny >= height) return false;
+  return open(nx, ny) && open(cx, ny) && open(nx, cy);
+}
