@@ -66,4 +66,12 @@ class KRVSurface : public KRVObject {
   bool dcHeld = false;
   // Copies from this surface honour its colour key (set by useColorKey).
   bool colorKeyInUse = false;
+
+ private:
+  // The lost-surface rule: one restore of the screen and one repeat.
+  template <typename Call>
+  platform::DisplayResult retryIfLost(Call call);
+
+  // The block of a KRVST_USERMEMORY surface, owned by the surface.
+  uint8_t* userBuffer = nullptr;
 };

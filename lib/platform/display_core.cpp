@@ -1,0 +1,456 @@
+// The display services on plain memory: surface records, lock, fill, the
+// clipped 1:1 copy with its colour key, flip by swapping memory, device
+// contexts and the lost-surface state. The back ends add showing frames,
+// window checks and fault injection through display_backend.
+#include "lib/platform/display_core.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace platform {
+namespace {
+
+// Far above every display mode the system uses, and small enough that
+// pitch x height never overflows.
+constexpr int kMaxSurfaceSide = 16384;
+
+DisplayStats stats;
+
+bool lostNow(const DisplaySurface* surface) {
+  return surface->lost || display_backend::surfacesLostForGood();
+}
+
+int bytesPerPixelOf(const PixelFormatDesc& format) {
+  if (format.rgbBitCount == 16) return 2;
+  if (format.rgbBitCount == 32) return 4;
+  return 0;
+}
+
+// Rows start on 4-byte boundaries, so a 32-bit surface has width x 4.
+int pitchFor(int width, int bytesPerPixel) { return (width * bytesPerPixel + 3) & ~3; }
+
+void dropDeviceReference(DisplayDevice* device) {
+  if (--device->references > 0) return;
+  display_backend::releaseDevice(*device);
+  auto& live = liveDisplayDevices();
+  live.erase(std::remove(live.begin(), live.end(), device), live.end());
+  delete device;
+}
+
+// Forgets one surface record (not its back buffer) and its device reference.
+void destroyRecord(DisplaySurface* surface) {
+  DisplayDevice* device = surface->device;
+  auto& list = device->surfaces;
+  list.erase(std::remove(list.begin(), list.end(), surface), list.end());
+  device->videoBytesInUse -= surface->videoBytes;
+  if (device->primary == surface) device->primary = nullptr;
+  delete surface;
+  dropDeviceReference(device);
+}
+
+DisplayResult makeRecord(DisplayDevice* device, int width, int height, const PixelFormatDesc& format,
+                         SurfaceMemory memory, uint8_t* userPixels, int userPitch,
+                         DisplaySurface** out) {
+  const int bytesPerPixel = bytesPerPixelOf(format);
+  if (bytesPerPixel == 0) return kDisplayFailed;
+  if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return kDisplayFailed;
+
+  auto surface = std::make_unique<DisplaySurface>();
+  surface->device = device;
+  surface->width = width;
+  surface->height = height;
+  surface->bytesPerPixel = bytesPerPixel;
+  surface->format = format;
+  surface->memory = memory;
+
+  if (memory == SurfaceMemory::kUser) {
+    if (userPixels == nullptr || userPitch < width * bytesPerPixel) return kDisplayFailed;
+    surface->pixels = userPixels;
+    surface->pitch = userPitch;
+  } else {
+    surface->pitch = pitchFor(width, bytesPerPixel);
+    const int64_t bytes = static_cast<int64_t>(surface->pitch) * height;
+    if (memory == SurfaceMemory::kVideo) {
+      if (device->videoBytesInUse + bytes > display_backend::videoMemoryBudget()) return kOutOfVideoMemory;
+      surface->videoBytes = bytes;
+    }
+    // Zeroed, so that a new surface never shows stale memory.
+    surface->ownPixels.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]());
+    if (!surface->ownPixels) return memory == SurfaceMemory::kVideo ? kOutOfVideoMemory : kDisplayFailed;
+    surface->pixels = surface->ownPixels.get();
+  }
+
+  device->surfaces.push_back(surface.get());
+  device->videoBytesInUse += surface->videoBytes;
+  ++device->references;
+  *out = surface.release();
+  return kDisplayOk;
+}
+
+// The bits of a pixel that hold colour (and alpha): what a colour key compares.
+uint32_t keyedBits(const DisplaySurface& surface) {
+  const PixelFormatDesc& format = surface.format;
+  const uint32_t channels = format.redMask | format.greenMask | format.blueMask | format.alphaMask;
+  if (channels != 0) return channels;
+  return surface.bytesPerPixel == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+}
+
+template <typename Pixel>
+void copyRows(DisplaySurface& destination, int x, int y, const DisplaySurface& source, const DisplayRect& rect,
+              bool keyed) {
+  const int columns = rect.right - rect.left;
+  const int rows = rect.bottom - rect.top;
+  const size_t rowBytes = static_cast<size_t>(columns) * sizeof(Pixel);
+  // Copying within one surface: walk rows and pixels away from the overlap.
+  const bool upward = &destination == &source && y > rect.top;
+  const bool leftward = &destination == &source && y == rect.top && x > rect.left;
+  const uint32_t mask = keyedBits(source);
+  const uint32_t low = source.keyLow & mask;
+  const uint32_t high = source.keyHigh & mask;
+  for (int step = 0; step < rows; ++step) {
+    const int row = upward ? rows - 1 - step : step;
+    const auto* from = reinterpret_cast<const Pixel*>(source.pixels + static_cast<size_t>(rect.top + row) * source.pitch) +
+                       rect.left;
+    auto* to = reinterpret_cast<Pixel*>(destination.pixels + static_cast<size_t>(y + row) * destination.pitch) + x;
+    if (!keyed) {
+      std::memmove(to, from, rowBytes);
+      continue;
+    }
+    for (int i = 0; i < columns; ++i) {
+      const int column = leftward ? columns - 1 - i : i;
+      const uint32_t value = static_cast<uint32_t>(from[column]) & mask;
+      if (value >= low && value <= high) continue;
+      to[column] = from[column];
+    }
+  }
+}
+
+}  // namespace
+
+DisplayStats& displayStats() { return stats; }
+
+PixelFormatDesc pixelFormatXrgb8888() {
+  PixelFormatDesc format;
+  format.flags = kPixelFormatRgb;
+  format.rgbBitCount = 32;
+  format.redMask = 0x00FF0000;
+  format.greenMask = 0x0000FF00;
+  format.blueMask = 0x000000FF;
+  return format;
+}
+
+PixelFormatDesc pixelFormatRgb565() {
+  PixelFormatDesc format;
+  format.flags = kPixelFormatRgb;
+  format.rgbBitCount = 16;
+  format.redMask = 0xF800;
+  format.greenMask = 0x07E0;
+  format.blueMask = 0x001F;
+  return format;
+}
+
+PixelFormatDesc pixelFormatRgb555() {
+  PixelFormatDesc format;
+  format.flags = kPixelFormatRgb;
+  format.rgbBitCount = 16;
+  format.redMask = 0x7C00;
+  format.greenMask = 0x03E0;
+  format.blueMask = 0x001F;
+  return format;
+}
+
+std::vector<DisplayDevice*>& liveDisplayDevices() {
+  static std::vector<DisplayDevice*> devices;
+  return devices;
+}
+
+void loseAllDisplaySurfaces() {
+  for (DisplayDevice* device : liveDisplayDevices()) {
+    for (DisplaySurface* surface : device->surfaces) surface->lost = true;
+  }
+}
+
+// --- display object ---------------------------------------------------------
+
+DisplayResult createDisplayDevice(const char* /*driver*/, DisplayDevice** device) {
+  if (device == nullptr) return kDisplayFailed;
+  *device = nullptr;
+  if (display_backend::failsNow(DisplayOperation::kCreateDevice)) return kDisplayFailed;
+  auto* created = new (std::nothrow) DisplayDevice;
+  if (created == nullptr) return kDisplayFailed;
+  created->displayFormat = pixelFormatXrgb8888();
+  liveDisplayDevices().push_back(created);
+  *device = created;
+  return kDisplayOk;
+}
+
+void releaseDisplayDevice(DisplayDevice* device) {
+  if (device == nullptr || device->released) return;
+  device->released = true;
+  dropDeviceReference(device);
+}
+
+DisplayResult setCooperativeLevel(DisplayDevice* device, WindowHandle window) {
+  if (device == nullptr) return kDisplayFailed;
+  if (display_backend::failsNow(DisplayOperation::kSetCooperativeLevel)) return kDisplayFailed;
+  const DisplayResult result = display_backend::setCooperativeLevel(*device, window);
+  if (result != kDisplayOk) return result;
+  device->cooperative = true;
+  device->window = window;
+  return kDisplayOk;
+}
+
+DisplayResult setDisplayMode(DisplayDevice* device, int width, int height, int bitsPerPixel) {
+  if (device == nullptr) return kDisplayFailed;
+  if (display_backend::failsNow(DisplayOperation::kSetDisplayMode)) return kDisplayFailed;
+  if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return kDisplayFailed;
+  const DisplayResult result = display_backend::setDisplayMode(*device, width, height, bitsPerPixel);
+  if (result != kDisplayOk) return result;
+  device->modeSet = true;
+  device->modeWidth = width;
+  device->modeHeight = height;
+  device->modeBitsPerPixel = bitsPerPixel;
+  return kDisplayOk;
+}
+
+void restoreDisplayMode(DisplayDevice* device) {
+  if (device == nullptr || !device->modeSet) return;
+  device->modeSet = false;
+  display_backend::restoreDisplayMode(*device);
+}
+
+DisplayResult createSurface(DisplayDevice* device, const SurfaceRequest& request, DisplaySurface** surface) {
+  if (surface == nullptr) return kDisplayFailed;
+  *surface = nullptr;
+  if (device == nullptr || device->released) return kDisplayFailed;
+  if (display_backend::failsNow(DisplayOperation::kCreateSurface)) return kDisplayFailed;
+
+  if (request.primary) {
+    if (display_backend::failsNow(DisplayOperation::kCreatePrimarySurface)) return kDisplayFailed;
+    if (!device->modeSet || device->primary != nullptr) return kDisplayFailed;
+    if (request.backBufferCount < 0 || request.backBufferCount > 1) return kDisplayFailed;
+    const int64_t frameBytes = static_cast<int64_t>(pitchFor(device->modeWidth, bytesPerPixelOf(device->displayFormat))) *
+                               device->modeHeight;
+    if (device->videoBytesInUse + frameBytes * (1 + request.backBufferCount) > display_backend::videoMemoryBudget()) {
+      return kOutOfVideoMemory;
+    }
+    DisplaySurface* front = nullptr;
+    DisplayResult result = makeRecord(device, device->modeWidth, device->modeHeight, device->displayFormat,
+                                      SurfaceMemory::kVideo, nullptr, 0, &front);
+    if (result != kDisplayOk) return result;
+    front->primary = true;
+    if (request.backBufferCount == 1) {
+      DisplaySurface* back = nullptr;
+      result = makeRecord(device, device->modeWidth, device->modeHeight, device->displayFormat, SurfaceMemory::kVideo,
+                          nullptr, 0, &back);
+      if (result != kDisplayOk) {
+        destroyRecord(front);
+        return result;
+      }
+      front->backBuffer = back;
+      back->frontOf = front;
+    }
+    device->primary = front;
+    *surface = front;
+    return kDisplayOk;
+  }
+
+  PixelFormatDesc format = device->displayFormat;
+  if (request.texture && request.pixelFormat != nullptr) format = *request.pixelFormat;
+  return makeRecord(device, request.width, request.height, format, request.memory, request.userPixels,
+                    request.userPitch, surface);
+}
+
+DisplayResult restoreAllSurfaces(DisplayDevice* device) {
+  if (device == nullptr) return kDisplayFailed;
+  if (display_backend::failsNow(DisplayOperation::kRestoreAll)) return kDisplayFailed;
+  if (display_backend::surfacesLostForGood()) return kSurfaceLost;
+  for (DisplaySurface* surface : device->surfaces) surface->lost = false;
+  return kDisplayOk;
+}
+
+DisplayResult queryDirect3D(DisplayDevice* /*device*/, Direct3D** direct3D) {
+  if (direct3D != nullptr) *direct3D = nullptr;
+  return kDisplayFailed;
+}
+
+void releaseDirect3D(Direct3D* /*direct3D*/) {}
+
+// --- surfaces ---------------------------------------------------------------
+
+void releaseSurface(DisplaySurface* surface) {
+  if (surface == nullptr || surface->frontOf != nullptr) return;
+  if (surface->backBuffer != nullptr) destroyRecord(surface->backBuffer);
+  destroyRecord(surface);
+}
+
+DisplayResult lockSurface(DisplaySurface* surface, uint8_t** pixels, int* pitch) {
+  if (surface == nullptr || pixels == nullptr || pitch == nullptr) return kDisplayFailed;
+  if (lostNow(surface)) return kSurfaceLost;
+  if (display_backend::failsNow(DisplayOperation::kLock)) return kDisplayFailed;
+  if (surface->locked) return kDisplayFailed;
+  surface->locked = true;
+  *pixels = surface->pixels;
+  *pitch = surface->pitch;
+  ++stats.locks;
+  return kDisplayOk;
+}
+
+DisplayResult unlockSurface(DisplaySurface* surface) {
+  if (surface == nullptr) return kDisplayFailed;
+  if (lostNow(surface)) return kSurfaceLost;
+  if (display_backend::failsNow(DisplayOperation::kUnlock)) return kDisplayFailed;
+  if (!surface->locked) return kDisplayFailed;
+  surface->locked = false;
+  return kDisplayOk;
+}
+
+DisplayResult fillSurface(DisplaySurface* surface, uint32_t pixelValue) {
+  if (surface == nullptr) return kDisplayFailed;
+  if (lostNow(surface)) return kSurfaceLost;
+  if (display_backend::failsNow(DisplayOperation::kFill)) return kDisplayFailed;
+  ++stats.fills;
+  const size_t rowPixels = static_cast<size_t>(surface->width);
+  // One run over the whole block when rows are contiguous (the usual case).
+  const bool contiguous = surface->pitch == surface->width * surface->bytesPerPixel;
+  const int runs = contiguous ? 1 : surface->height;
+  const size_t runPixels = contiguous ? rowPixels * surface->height : rowPixels;
+  for (int run = 0; run < runs; ++run) {
+    uint8_t* start = surface->pixels + static_cast<size_t>(run) * surface->pitch;
+    if (surface->bytesPerPixel == 4) {
+      if (pixelValue == 0) {
+        std::memset(start, 0, runPixels * 4);
+      } else {
+        std::fill_n(reinterpret_cast<uint32_t*>(start), runPixels, pixelValue);
+      }
+    } else {
+      std::fill_n(reinterpret_cast<uint16_t*>(start), runPixels, static_cast<uint16_t>(pixelValue));
+    }
+  }
+  return kDisplayOk;
+}
+
+DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface* source, const DisplayRect& rect,
+                       bool sourceColorKey) {
+  if (destination == nullptr || source == nullptr) return kDisplayFailed;
+  if (lostNow(destination) || lostNow(source)) return kSurfaceLost;
+  if (display_backend::failsNow(DisplayOperation::kBlit)) return kDisplayFailed;
+  if (destination->bytesPerPixel != source->bytesPerPixel) return kDisplayFailed;
+  // 64-bit sums: no rectangle the caller passes can overflow the checks.
+  const int64_t columns = static_cast<int64_t>(rect.right) - rect.left;
+  const int64_t rows = static_cast<int64_t>(rect.bottom) - rect.top;
+  if (columns <= 0 || rows <= 0) return kInvalidRect;
+  if (rect.left < 0 || rect.top < 0 || rect.right > source->width || rect.bottom > source->height) return kInvalidRect;
+  if (x < 0 || y < 0 || x + columns > destination->width || y + rows > destination->height) return kInvalidRect;
+
+  const bool keyed = sourceColorKey && source->hasColorKey;
+  if (source->bytesPerPixel == 4) {
+    copyRows<uint32_t>(*destination, x, y, *source, rect, keyed);
+  } else {
+    copyRows<uint16_t>(*destination, x, y, *source, rect, keyed);
+  }
+  ++stats.blits;
+  if (destination->primary) {
+    ++stats.copiesToPrimary;
+    stats.lastPresentWasFlip = false;
+    DisplayDevice* device = destination->device;
+    if (!device->released) display_backend::present(*device, *destination, false, false);
+  }
+  return kDisplayOk;
+}
+
+DisplayResult flipSurface(DisplaySurface* primary, bool waitForRetrace) {
+  if (primary == nullptr || primary->backBuffer == nullptr) return kDisplayFailed;
+  DisplaySurface* back = primary->backBuffer;
+  if (lostNow(primary) || lostNow(back)) return kSurfaceLost;
+  if (display_backend::failsNow(DisplayOperation::kFlip)) return kDisplayFailed;
+  // A locked surface keeps its memory until unlock; a held context draws on it.
+  if (primary->locked || back->locked || primary->contextHeld || back->contextHeld) return kDisplayFailed;
+  std::swap(primary->ownPixels, back->ownPixels);
+  std::swap(primary->pixels, back->pixels);
+  ++stats.flips;
+  stats.lastPresentWasFlip = true;
+  DisplayDevice* device = primary->device;
+  if (!device->released) display_backend::present(*device, *primary, true, waitForRetrace);
+  return kDisplayOk;
+}
+
+DisplayResult getAttachedBackBuffer(DisplaySurface* primary, DisplaySurface** backBuffer) {
+  if (backBuffer == nullptr) return kDisplayFailed;
+  *backBuffer = nullptr;
+  if (primary == nullptr || primary->backBuffer == nullptr) return kDisplayFailed;
+  if (display_backend::failsNow(DisplayOperation::kGetAttachedSurface)) return kDisplayFailed;
+  *backBuffer = primary->backBuffer;
+  return kDisplayOk;
+}
+
+DisplayResult setSourceColorKey(DisplaySurface* surface, uint32_t low, uint32_t high) {
+  if (surface == nullptr) return kDisplayFailed;
+  if (display_backend::failsNow(DisplayOperation::kSetColorKey)) return kDisplayFailed;
+  surface->hasColorKey = true;
+  surface->keyLow = low;
+  surface->keyHigh = high;
+  return kDisplayOk;
+}
+
+DisplayResult getSurfacePixelFormat(DisplaySurface* surface, PixelFormatDesc* format) {
+  if (surface == nullptr || format == nullptr) return kDisplayFailed;
+  if (display_backend::failsNow(DisplayOperation::kGetPixelFormat)) return kDisplayFailed;
+  *format = surface->format;
+  return kDisplayOk;
+}
+
+DisplayResult restoreSurface(DisplaySurface* surface) {
+  if (surface == nullptr) return kDisplayFailed;
+  if (display_backend::failsNow(DisplayOperation::kRestore)) return kDisplayFailed;
+  if (display_backend::surfacesLostForGood()) return kSurfaceLost;
+  surface->lost = false;
+  if (surface->backBuffer != nullptr) surface->backBuffer->lost = false;
+  return kDisplayOk;
+}
+
+// --- device contexts and text -----------------------------------------------
+
+DisplayResult getDeviceContext(DisplaySurface* surface, DeviceContext** context) {
+  if (context == nullptr) return kDisplayFailed;
+  *context = nullptr;
+  if (surface == nullptr) return kDisplayFailed;
+  if (lostNow(surface)) return kSurfaceLost;
+  if (display_backend::failsNow(DisplayOperation::kGetDC)) return kDisplayFailed;
+  if (surface->contextHeld) return kDisplayFailed;
+  surface->context = DeviceContext{};
+  surface->context.surface = surface;
+  surface->contextHeld = true;
+  *context = &surface->context;
+  return kDisplayOk;
+}
+
+DisplayResult releaseDeviceContext(DisplaySurface* surface, DeviceContext* context) {
+  if (surface == nullptr) return kDisplayFailed;
+  if (lostNow(surface)) return kSurfaceLost;
+  if (display_backend::failsNow(DisplayOperation::kReleaseDC)) return kDisplayFailed;
+  if (!surface->contextHeld || context != &surface->context) return kDisplayFailed;
+  surface->contextHeld = false;
+  surface->context.surface = nullptr;  // a stale context draws nothing
+  return kDisplayOk;
+}
+
+void setBackgroundTransparent(DeviceContext* context, bool transparent) {
+  if (context != nullptr) context->transparent = transparent;
+}
+
+void setTextColor(DeviceContext* context, uint32_t colorRef) {
+  if (context != nullptr) context->textColor = colorRef & 0x00FFFFFFu;
+}
+
+void selectFont(DeviceContext* context, Font* font) {
+  if (context != nullptr) context->font = font;
+}
+
+bool textOut(DeviceContext* context, int x, int y, const char* bytes, int length) {
+  if (context == nullptr || context->surface == nullptr || bytes == nullptr || length < 0) return false;
+  return drawTextOnSurface(*context->surface, *context, x, y, bytes, length);
+}
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+// The memory surfaces both display back ends share: the display object and
+// surface records behind the handles of i_display.h, and the hooks through
+// which a back end shows frames, checks windows and injects faults.
+// Seam-internal: only lib/platform includes this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "lib/platform/i_display.h"
+
+namespace platform {
+
+struct DeviceContext {
+  DisplaySurface* surface = nullptr;
+  bool transparent = false;
+  uint32_t textColor = 0;  // 0x00BBGGRR
+  Font* font = nullptr;
+};
+
+class DisplaySurface {
+ public:
+  DisplayDevice* device = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+  int bytesPerPixel = 4;
+  PixelFormatDesc format;
+  SurfaceMemory memory = SurfaceMemory::kSystem;
+  uint8_t* pixels = nullptr;             // own block or the caller's buffer
+  std::unique_ptr<uint8_t[]> ownPixels;  // empty for user memory
+  int64_t videoBytes = 0;                // charged to the device's video budget
+  bool primary = false;
+  DisplaySurface* backBuffer = nullptr;  // primary of a flip chain: its back buffer
+  DisplaySurface* frontOf = nullptr;     // back buffer: the primary it belongs to
+  bool lost = false;
+  bool locked = false;
+  bool hasColorKey = false;
+  uint32_t keyLow = 0;
+  uint32_t keyHigh = 0;
+  bool contextHeld = false;
+  DeviceContext context;
+};
+
+class DisplayDevice {
+ public:
+  int references = 1;  // the creator's and one per live surface
+  bool released = false;
+  bool cooperative = false;
+  WindowHandle window = nullptr;
+  bool modeSet = false;
+  int modeWidth = 0;
+  int modeHeight = 0;
+  int modeBitsPerPixel = 0;
+  PixelFormatDesc displayFormat;
+  DisplaySurface* primary = nullptr;
+  std::vector<DisplaySurface*> surfaces;
+  int64_t videoBytesInUse = 0;
+  void* backend = nullptr;  // the back end's own state for this device
+};
+
+// Operations a fault can be injected into (headless back end only).
+enum class DisplayOperation {
+  kCreateDevice,
+  kSetCooperativeLevel,
+  kSetDisplayMode,
+  kCreateSurface,
+  kCreatePrimarySurface,
+  kGetAttachedSurface,
+  kLock,
+  kUnlock,
+  kFill,
+  kBlit,
+  kFlip,
+  kSetColorKey,
+  kGetDC,
+  kReleaseDC,
+  kGetPixelFormat,
+  kRestore,
+  kRestoreAll,
+  kCount
+};
+
+// What the surfaces did, for the headless controls: counts since the last reset.
+struct DisplayStats {
+  uint64_t locks = 0;            // platform locks that succeeded
+  uint64_t fills = 0;
+  uint64_t blits = 0;            // copies that succeeded
+  uint64_t copiesToPrimary = 0;  // presents by copy
+  uint64_t flips = 0;            // presents by flip
+  bool lastPresentWasFlip = false;
+};
+DisplayStats& displayStats();
+
+// The pixel formats of the display modes.
+PixelFormatDesc pixelFormatXrgb8888();
+PixelFormatDesc pixelFormatRgb565();
+PixelFormatDesc pixelFormatRgb555();
+
+// Every device still alive (for render resets and the headless controls).
+std::vector<DisplayDevice*>& liveDisplayDevices();
+// Marks every surface of every live device lost.
+void loseAllDisplaySurfaces();
+
+// What each back end supplies.
+namespace display_backend {
+// An injected failure of the operation, consumed by this call; never in the SDL back end.
+bool failsNow(DisplayOperation operation);
+// Every surface operation answers kSurfaceLost while this is on.
+bool surfacesLostForGood();
+// Bytes of video memory the device may use in all.
+int64_t videoMemoryBudget();
+DisplayResult setCooperativeLevel(DisplayDevice& device, WindowHandle window);
+// Checks the mode and fills the device's display format.
+DisplayResult setDisplayMode(DisplayDevice& device, int width, int height, int bitsPerPixel);
+void restoreDisplayMode(DisplayDevice& device);
+// The visible surface changed: by a copy onto it, or by a flip.
+void present(DisplayDevice& device, const DisplaySurface& visible, bool flipped, bool waitForRetrace);
+// The device is about to go away.
+void releaseDevice(DisplayDevice& device);
+}  // namespace display_backend
+
+// The text renderer (lib/platform/text): draws Windows-1251 bytes into a
+// surface's memory. False when there is no usable font.
+bool drawTextOnSurface(DisplaySurface& surface, const DeviceContext& context, int x, int y,
+                       const char* bytes, int length);
+
+}  // namespace platform
