@@ -7,6 +7,7 @@
 
 #include "lib/platform/display_core.h"
 #include "lib/platform/headless/headless_display.h"
+#include "lib/platform/text/default_font.h"
 
 namespace platform {
 namespace {
@@ -98,6 +99,7 @@ namespace headless {
 void resetDisplay() {
   state = HeadlessState{};
   displayStats() = DisplayStats{};
+  text::simulateMissingFont(false);
 }
 
 void setSixteenBitFormat(SixteenBitFormat format) { state.sixteenBit = format; }
@@ -149,6 +151,9 @@ uint64_t fillCount() { return displayStats().fills; }
 uint64_t blitCount() { return displayStats().blits; }
 bool lastPresentWasFlip() { return displayStats().lastPresentWasFlip; }
 bool lastFlipWaitedForRetrace() { return state.lastFlipWaited; }
+
+void setTextFontMissing(bool missing) { text::simulateMissingFont(missing); }
+const char* textFontPath() { return text::defaultFontPath(); }
 
 }  // namespace headless
 }  // namespace platform

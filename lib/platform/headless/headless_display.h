@@ -60,4 +60,10 @@ uint64_t blitCount();         // copies that succeeded, onto any surface
 bool lastPresentWasFlip();
 bool lastFlipWaitedForRetrace();
 
+// Text output: pretend no font can be found (textOut then draws nothing and
+// fails), or look for the font again. resetDisplay switches the pretence off.
+void setTextFontMissing(bool missing);
+// The font file text output uses, or "" when there is none.
+const char* textFontPath();
+
 }  // namespace platform::headless

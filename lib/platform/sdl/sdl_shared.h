@@ -17,4 +17,10 @@ SDL_Window* windowOf(WindowHandle window);
 // (Implemented by the display service.)
 void notifyRenderReset();
 
+// The window service is about to destroy this window: the display lets go
+// of the renderer and texture it made on it (a renderer cannot be destroyed
+// once its window is gone). Harmless for a window the display never used.
+// (Implemented by the display service.)
+void notifyWindowDestroying(SDL_Window* window);
+
 }  // namespace platform::sdl
