@@ -1,0 +1,150 @@
+// RLE8 decoding: each command, the cases where a stream ends early, and
+// streams that try to write past a row or read past the data.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/lib/image/bmp_fixture.h"
+#include "tools/bmp_writer/bmp_writer.h"
+
+namespace {
+
+const bmpw::Palette kPalette = {0x0A0A0A, 0xFF0000, 0x00FF00, 0x0000FF};
+
+// The picture as palette digits, rows from the top separated by '/';
+// '?' marks a pixel that is not a palette colour.
+std::string picture(const fixture::Decoded& decoded) {
+  std::string out;
+  for (int32_t y = 0; y < decoded.height; ++y) {
+    if (y > 0) out += '/';
+    for (int32_t x = 0; x < decoded.width; ++x) {
+      const uint8_t* p = &decoded.rgb[3 * (static_cast<size_t>(y) * decoded.width + x)];
+      const uint32_t colour = (uint32_t{p[0]} << 16) | (p[1] << 8) | p[2];
+      char digit = '?';
+      for (size_t i = 0; i < kPalette.size(); ++i) {
+        if (kPalette[i] == colour) digit = static_cast<char>('0' + i);
+      }
+      out += digit;
+    }
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::vector<uint8_t> stream;
+  bool ok;
+  const char* picture;  // 4 x 3; unchecked when decoding fails
+};
+
+TEST(BmpRle8, Commands) {
+  const Case cases[] = {
+      {"only end of bitmap", {0, 1}, true, "0000/0000/0000"},
+      {"runs and end of line", {2, 1, 2, 2, 0, 0, 4, 3, 0, 0, 1, 1, 0, 1}, true, "1000/3333/1122"},
+      {"delta inside the image", {0, 2, 1, 1, 1, 3, 0, 1}, true, "0000/0300/0000"},
+      {"delta past the top ends decoding", {2, 1, 0, 2, 0, 5, 3, 2}, true, "0000/0000/1100"},
+      {"delta past the right side ends decoding", {0, 2, 9, 0, 1, 3, 0, 0, 1, 1, 0, 1}, true,
+       "0000/0000/0000"},
+      // The padding byte after an odd run must be skipped: read as a
+      // command, 0 then 1 would end the picture before the last pixel.
+      {"odd absolute run with padding", {0, 3, 1, 2, 3, 0, 1, 2, 0, 1}, true, "0000/0000/1232"},
+      {"even absolute run", {0, 4, 3, 2, 1, 3, 0, 1}, true, "0000/0000/3213"},
+      // A run past the row end is cut there and does not spill into the
+      // next row in memory (the bottom row here).
+      {"run past the row end", {0, 0, 6, 3, 0, 1}, true, "0000/3333/0000"},
+      {"run past the end of the last row", {7, 1, 0, 0, 1, 2, 0, 1}, true, "0000/2000/1111"},
+      // A cut absolute run: reading goes on after the whole run, so the end
+      // of line and the run of 3 that follow are read as commands.
+      {"absolute run past the row end", {0, 5, 1, 2, 3, 1, 2, 0, 0, 0, 2, 3, 0, 1}, true, "0000/3300/1231"},
+      {"ends with the last row", {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0, 4, 1}, true, "3333/2222/1111"},
+      {"ends with the data", {1, 1}, true, "0000/0000/1000"},
+      {"empty stream", {}, true, "0000/0000/0000"},
+      {"command cut by the end", {1, 1, 2}, false, ""},
+      {"delta cut by the end", {0, 2, 1}, false, ""},
+      {"absolute run cut by the end", {0, 5, 1, 2, 3}, false, ""},
+      {"run colour beyond the data", {1, 200, 0, 1}, false, ""},
+      {"absolute index beyond the data", {0, 3, 1, 250, 1, 0, 0, 1}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decoded = fixture::decode(fixture::rle8File(4, 3, kPalette, c.stream));
+    ASSERT_TRUE(decoded.valid);
+    EXPECT_EQ(decoded.ok, c.ok);
+    if (c.ok && decoded.ok) {
+      EXPECT_EQ(picture(decoded), c.picture);
+    }
+  }
+}
+
+TEST(BmpRle8, StreamOffsetBeyondTheDataGivesPaletteZero) {
+  auto file = fixture::rle8File(2, 2, kPalette, {2, 1, 0, 1});
+  bmpw::put32(file, 10, 0xFFFFFFFF);
+  const auto decoded = fixture::decode(file);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(picture(decoded), "00/00");
+}
+
+TEST(BmpRle8, MissingPaletteFails) {
+  // The information header claims to run past the end: no entry 0 to fill with.
+  auto file = fixture::rle8File(2, 2, kPalette, {0, 1});
+  bmpw::put32(file, 14, 0x7FFFFFF0);
+  KRVBmpReader reader;
+  fixture::ExactBytes bytes(file);
+  EXPECT_FALSE(reader.canDecode(bytes.data.get(), bytes.size));
+  EXPECT_FALSE(fixture::decode(file).ok);
+}
+
+TEST(BmpRle8, WriterStreamsRoundTrip) {
+  // Long runs, literal stretches of odd and even length, widths not a
+  // multiple of anything.
+  const int32_t width = 300, height = 5;
+  std::vector<uint8_t> indices(width * height);
+  for (int32_t i = 0; i < width * height; ++i) {
+    const int32_t x = i % width;
+    indices[i] = static_cast<uint8_t>(x < 270 ? (x / 7) % 4 : (x * 13 + i / width) % 4);
+  }
+  KRVBmpReader reader;
+  fixture::ExactBytes bytes(bmpw::encodeRle8(width, height, indices, kPalette));
+  std::vector<uint8_t> out(width * height * 3);
+  ASSERT_TRUE(reader.readPixels(bytes.data.get(), bytes.size, out.data()));
+  for (int32_t i = 0; i < width * height; ++i) {
+    const uint32_t colour = kPalette[indices[i]];
+    ASSERT_EQ(out[3 * i], static_cast<uint8_t>(colour >> 16)) << i;
+    ASSERT_EQ(out[3 * i + 1], static_cast<uint8_t>(colour >> 8)) << i;
+    ASSERT_EQ(out[3 * i + 2], static_cast<uint8_t>(colour)) << i;
+  }
+}
+
+// Random streams over small images with exact-size buffers: whatever the
+// commands, every pixel of a decoded image is set (the fill comes first) and
+// nothing is touched outside the buffers (AddressSanitizer checks the latter).
+// Indices above 3 read "palette entries" that overlap the stream itself,
+// which lies inside the data.
+TEST(BmpRle8, RandomStreamsStayInBounds) {
+  uint32_t state = 12345;
+  auto next = [&state]() {
+    state = state * 1664525u + 1013904223u;  // 32-bit linear congruential step
+    return state >> 24;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const int32_t width = 1 + next() % 7;
+    const int32_t height = 1 + next() % 5;
+    std::vector<uint8_t> stream(next() % 48);
+    for (auto& byte : stream) {
+      const uint32_t pick = next() % 8;
+      // Mostly small values, so that commands, escapes and in-palette indices turn up.
+      byte = static_cast<uint8_t>(pick < 6 ? next() % 6 : next());
+    }
+    const auto decoded = fixture::decode(fixture::rle8File(width, height, kPalette, stream));
+    ASSERT_TRUE(decoded.valid);
+    if (decoded.ok) {
+      for (size_t i = 0; i < decoded.rgb.size(); i += 3) {
+        ASSERT_FALSE(decoded.rgb[i] == 0xEE && decoded.rgb[i + 1] == 0xEE && decoded.rgb[i + 2] == 0xEE) << round;
+      }
+    }
+  }
+}
+
+}  // namespace
