@@ -1,0 +1,217 @@
+// The raster passes: row by row from the first row that can show anything,
+// each pixel a wall texel (through the sampler bilinearMode selects), a floor
+// texel at or below the horizon, or left as it was. The direct pass writes
+// into the locked target; the banded pass fills two alternating band surfaces
+// and copies each finished band onto the target.
+//
+// The vector samplers use SSE registers, not the x87-aliased MMX ones, so no
+// packed-integer state has to be released before the floating-point floor
+// set-up of a row.
+#include <cmath>
+#include <cstddef>
+#include <new>
+
+#include "lib/display/screen.h"
+#include "lib/display/surface.h"
+#include "lib/platform/i_kernel.h"
+#include "render/floor_rows.h"
+#include "render/wall_columns.h"
+#include "world/game.h"
+
+namespace render {
+namespace {
+
+// Everything one pass needs besides its output rows.
+struct PassFrame {
+  const Game* game;
+  const WallColumn* columns;
+  int width;
+  int height;
+  int halfH;
+  int firstRow;
+  float cosHeading;
+  float sinHeading;
+};
+
+// The first row of the pass: rows above the highest wall top and above the
+// horizon hold nothing.
+int firstRow(const Map& map, int halfH) {
+  const float top = map.firstWallRow();
+  if (!(top >= 1.0f)) return 0;
+  if (top >= static_cast<float>(halfH)) return halfH;
+  return static_cast<int>(top);
+}
+
+template <class Wall, bool kFloor>
+void drawRow(uint32_t* out, int y, const PassFrame& frame, const Wall& wall, const FloorSpan& span) {
+  const WallColumn* columns = frame.columns;
+  uint32_t rowCoord = span.rowStart;
+  uint32_t colCoord = span.colStart;
+  for (int x = 0; x < frame.width; ++x) {
+    const WallColumn& c = columns[x];
+    if (c.covers(y)) {
+      out[x] = wall(c, c.v(y));
+    } else if (kFloor) {
+      out[x] = span.texel(rowCoord, colCoord);
+    }
+    if (kFloor) {
+      rowCoord += span.rowStep;
+      colCoord += span.colStep;
+    }
+  }
+}
+
+// Runs the rows of a pass; rowOutput(y) gives the output row of y, or null
+// to stop (a band that cannot be locked). False when stopped.
+template <class Wall, class RowOutput>
+bool drawRows(const PassFrame& frame, RowOutput& rowOutput) {
+  const Wall wall{};
+  const Game& game = *frame.game;
+  const FloorSpan noFloor{};
+  for (int y = frame.firstRow; y < frame.height; ++y) {
+    uint32_t* out = rowOutput(y);
+    if (out == nullptr) return false;
+    if (y >= frame.halfH && game.rowTable != nullptr) {
+      const FloorSpan span = floorSpanFromRow(game.rowTable[y - frame.halfH], y == frame.halfH, game,
+                                              frame.cosHeading, frame.sinHeading, frame.width);
+      if (span.texels != nullptr) {
+        drawRow<Wall, true>(out, y, frame, wall, span);
+        continue;
+      }
+    }
+    drawRow<Wall, false>(out, y, frame, wall, noFloor);
+  }
+  return true;
+}
+
+template <class RowOutput>
+bool drawRowsWithSampler(const PassFrame& frame, int bilinearMode, bool byteMasks, RowOutput& rowOutput) {
+  switch (bilinearMode) {
+    case 1:
+      return byteMasks ? drawRows<ByteMaskWall>(frame, rowOutput) : drawRows<MaskWall>(frame, rowOutput);
+    case 2:
+      return drawRows<Lanes8Wall>(frame, rowOutput);
+    case 3:
+      return drawRows<Lanes16Wall>(frame, rowOutput);
+    default:
+      return drawRows<NearestWall>(frame, rowOutput);
+  }
+}
+
+// Brings the row table up to date; true when it had to be rebuilt.
+bool refreshRowTable(Game& game, KRVSurface* target) {
+  if (rowTableCurrent(game, *target)) return false;
+  game.buildRowTable(target);
+  return true;
+}
+
+// Sets up a pass for the target: row table, wall columns, first row. False
+// when the column scratch cannot be had.
+bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, bool& byteMasks) {
+  frame.game = &game;
+  frame.width = target->width;
+  frame.height = target->height;
+  frame.halfH = target->height / 2;
+  frame.cosHeading = std::cos(game.heading);
+  frame.sinHeading = std::sin(game.heading);
+  WallColumn* columns = wallColumnScratch(frame.width);
+  if (columns == nullptr) return false;
+  byteMasks = prepareWallColumns(game.map, frame.width, frame.height, game.bilinearMode != 0, columns);
+  frame.columns = columns;
+  frame.firstRow = firstRow(game.map, frame.halfH);
+  return true;
+}
+
+// The direct pass; the marker is the red "!" of a frame whose row table was
+// rebuilt.
+bool drawDirect(Game& game, KRVSurface* target, bool marker) {
+  if (target->width <= 0 || target->height <= 0) return true;
+  if (!target->lock()) return false;
+  const bool rebuilt = refreshRowTable(game, target);
+  PassFrame frame{};
+  bool byteMasks = true;
+  if (preparePass(game, target, frame, byteMasks)) {
+    uint8_t* pixels = target->pixels;
+    const std::ptrdiff_t pitch = target->pitch;
+    auto rowOutput = [&](int y) { return reinterpret_cast<uint32_t*>(pixels + y * pitch); };
+    drawRowsWithSampler(frame, game.bilinearMode, byteMasks, rowOutput);
+  }
+  target->unlock();
+  if (rebuilt && marker) target->drawText(320, 0, 255, nullptr, "!");
+  return true;
+}
+
+constexpr int kBandsPerScreen = 10;
+
+}  // namespace
+}  // namespace render
+
+bool Game::drawScene(KRVSurface* target) {
+  if (target == nullptr) return false;
+  return render::drawDirect(*this, target, true);
+}
+
+bool Game::prepareBands(KRVSurface* target) {
+  const int bandHeight = target->height / render::kBandsPerScreen;
+  // Both bands must exist and be created; a failed creation of the second
+  // one is tried again on the next frame rather than swapped in.
+  if (bandSurface != nullptr && bandSurface->width == target->width && bandSurface->ddSurface != nullptr &&
+      spareBandSurface != nullptr && spareBandSurface->width == target->width &&
+      spareBandSurface->ddSurface != nullptr)
+    return true;
+
+  auto makeBand = [&](KRVSurface*& band) {
+    delete band;  // deleting releases it first
+    band = new (std::nothrow) KRVSurface;
+    if (band == nullptr) return false;
+    return band->create(screen, KRVST_VIDEOMEMORY, target->width, bandHeight, 0,
+                        screen != nullptr ? screen->pixelFormat : nullptr, false);
+  };
+  const bool first = makeBand(bandSurface);
+  const bool second = makeBand(spareBandSurface);
+  return first && second;
+}
+
+bool Game::drawSceneBanded(KRVSurface* target) {
+  if (target == nullptr) return false;
+  // Bands are a tenth of the target; below 10 rows they would be empty, so
+  // such a target is drawn directly.
+  if (target->height < render::kBandsPerScreen) return render::drawDirect(*this, target, false);
+  if (!prepareBands(target)) return false;
+
+  platform::setCurrentThreadPriority(platform::kThreadPriorityAboveNormal);
+  render::refreshRowTable(*this, target);
+  render::PassFrame frame{};
+  bool byteMasks = true;
+  bool drawn = false;
+  const int bandHeight = bandSurface->height;
+  if (bandHeight > 0 && render::preparePass(*this, target, frame, byteMasks)) {
+    bandSurface->clear(0);
+    if (bandSurface->lock()) {
+      int used = 0;  // rows of the current band
+      auto rowOutput = [&](int y) -> uint32_t* {
+        if (used == bandHeight) {
+          bandSurface->unlock();
+          bandSurface->blit(target, 0, y - used, nullptr, nullptr);
+          KRVSurface* drawnBand = bandSurface;
+          bandSurface = spareBandSurface;
+          spareBandSurface = drawnBand;
+          bandSurface->clear(0);
+          if (!bandSurface->lock()) return nullptr;
+          used = 0;
+        }
+        uint32_t* row = reinterpret_cast<uint32_t*>(bandSurface->pixels + static_cast<std::ptrdiff_t>(used) * bandSurface->pitch);
+        ++used;
+        return row;
+      };
+      drawn = render::drawRowsWithSampler(frame, bilinearMode, byteMasks, rowOutput);
+      if (drawn) {
+        bandSurface->unlock();
+        // The band goes whole; the copy clips the rows below the target.
+        bandSurface->blit(target, 0, frame.height - used, nullptr, nullptr);
+      }
+    }
+  }
+  platform::setCurrentThreadPriority(platform::kThreadPriorityNormal);
+  return drawn;
+}

@@ -1,0 +1,70 @@
+// Per-column wall state of a raster pass from the ray caster's hits.
+#include "render/wall_columns.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "world/map.h"
+#include "world/mip_texture.h"
+
+namespace render {
+
+uint32_t MaskWall::operator()(const WallColumn& c, uint32_t v) const {
+  const WallFootprint f = wallFootprint(c, v);
+  const MipTexture& t = *c.texture;
+  return filterMasks(f.row0[0], f.row0[1], f.row1[0], f.row1[1], c.fu, f.fv, t.redMask, t.greenMask,
+                     t.blueMask);
+}
+
+bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallColumn* columns) {
+  bool byteMasks = true;
+  for (int x = 0; x < width; ++x) {
+    WallColumn& c = columns[x];
+    c = WallColumn{};
+    if (x >= map.columnCount || map.columnHits == nullptr) continue;
+    const ColumnHit& hit = map.columnHits[x];
+    const MipTexture* texture = hit.texture;
+    if (texture == nullptr) continue;
+
+    const int k = texture->widthLog2 - hit.level;
+    const uint32_t* level = (hit.side == 0 ? texture->levels : texture->shadedLevels)[hit.level];
+    if (k < 1 || level == nullptr) continue;  // never sampled: too small or missing
+
+    // The first row y with y * 256 >= top, in 64 bits so no top overflows.
+    const int64_t origin = (static_cast<int64_t>(hit.top) + 255) >> 8;
+    const int64_t begin = std::clamp<int64_t>(origin, 0, height);
+    const int64_t end = std::clamp<int64_t>(hit.bottom, 0, height);
+    if (end <= begin) continue;
+
+    c.vStep = hit.vStep;
+    c.originRow = static_cast<int32_t>(origin);
+    c.rowBegin = static_cast<int32_t>(begin);
+    c.rowCount = static_cast<uint32_t>(end - begin);
+    c.k = static_cast<uint32_t>(k);
+    c.texture = texture;
+    c.keepMask = texture->redMask | texture->greenMask | texture->blueMask;
+    if (bilinear) {
+      const AxisFootprint u = bilinearAxis(hit.u, k);
+      c.texels = level + u.index;
+      c.fu = u.fraction;
+      if (!masksAreWholeBytes(texture->redMask, texture->greenMask, texture->blueMask)) byteMasks = false;
+    } else {
+      c.texels = level + (hit.u >> (32 - k));
+    }
+  }
+  return byteMasks;
+}
+
+WallColumn* wallColumnScratch(int width) {
+  static std::unique_ptr<WallColumn[]> scratch;
+  static int capacity = 0;
+  if (width <= 0) return nullptr;
+  if (width > capacity) {
+    scratch.reset(new (std::nothrow) WallColumn[static_cast<size_t>(width)]);
+    capacity = scratch != nullptr ? width : 0;
+  }
+  return scratch.get();
+}
+
+}  // namespace render

@@ -1,0 +1,96 @@
+// The per-column wall state of one raster pass, derived once per frame from
+// the ray caster's hits, and the wall samplers of the pass working on it.
+// Everything a wall pixel needs that does not depend on the row (level
+// buffer, texel column, horizontal fraction, the rows the wall covers on the
+// target) is settled here, so a wall pixel costs one multiply for v and the
+// sampler's own work.
+#pragma once
+
+#include <cstdint>
+
+#include "render/texel_filter.h"
+#include "render/texel_filter_sse2.h"
+
+class Map;
+class MipTexture;
+
+namespace render {
+
+struct WallColumn {
+  // Nearest: the level buffer moved to the texel column. Bilinear: moved to
+  // the left column of the footprint.
+  const uint32_t* texels;
+  uint32_t vStep;      // texture advance per row, 32-bit fraction
+  int32_t originRow;   // the row that samples v = 0: ceil(top / 256)
+  int32_t rowBegin;    // first wall row on the target
+  uint32_t rowCount;   // wall rows on the target; 0 when the column has no wall
+  uint32_t fu;         // bilinear: horizontal fraction, 0..255
+  uint32_t keepMask;   // the texture's colour masks together
+  uint32_t k;          // log2 of the level's side
+  const MipTexture* texture;
+
+  bool covers(int32_t y) const { return static_cast<uint32_t>(y - rowBegin) < rowCount; }
+  // v = ((y * 256 - top) >> 8) * vStep, wrapping.
+  uint32_t v(int32_t y) const { return static_cast<uint32_t>(y - originRow) * vStep; }
+};
+
+// Fills one entry per target column (height rows) from the map's hits.
+// Columns beyond the hits the map holds show no wall. Returns false when
+// some wall's colour masks are not whole bytes (the mask filter then takes
+// its general form).
+bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallColumn* columns);
+
+// A scratch table of at least `width` entries; it grows only when a wider
+// target comes along, so an ordinary frame allocates nothing. Null when the
+// memory cannot be had.
+WallColumn* wallColumnScratch(int width);
+
+// The bilinear footprint of a wall pixel: its two texel rows and the vertical
+// fraction.
+struct WallFootprint {
+  const uint32_t* row0;
+  const uint32_t* row1;
+  uint32_t fv;
+};
+
+inline WallFootprint wallFootprint(const WallColumn& c, uint32_t v) {
+  const AxisFootprint y = bilinearAxis(v, static_cast<int>(c.k));
+  const uint32_t* row0 = c.texels + (y.index << c.k);
+  return {row0, row0 + (1u << c.k), y.fraction};
+}
+
+struct NearestWall {
+  uint32_t operator()(const WallColumn& c, uint32_t v) const {
+    return c.texels[(v >> (32 - c.k)) << c.k];
+  }
+};
+
+// Mode 1 in its general form, for any three masks.
+struct MaskWall {
+  uint32_t operator()(const WallColumn& c, uint32_t v) const;
+};
+
+// Mode 1 when every mask is a whole byte: the 8-bit lane filter with the
+// bytes outside the masks cleared gives the same value.
+struct ByteMaskWall {
+  uint32_t operator()(const WallColumn& c, uint32_t v) const {
+    const WallFootprint f = wallFootprint(c, v);
+    return filterLanes8Sse2(f.row0, f.row1, c.fu, f.fv) & c.keepMask;
+  }
+};
+
+struct Lanes8Wall {
+  uint32_t operator()(const WallColumn& c, uint32_t v) const {
+    const WallFootprint f = wallFootprint(c, v);
+    return filterLanes8Sse2(f.row0, f.row1, c.fu, f.fv);
+  }
+};
+
+struct Lanes16Wall {
+  uint32_t operator()(const WallColumn& c, uint32_t v) const {
+    const WallFootprint f = wallFootprint(c, v);
+    return filterLanes16Sse2(f.row0, f.row1, c.fu, f.fv);
+  }
+};
+
+}  // namespace render
