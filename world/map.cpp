@@ -63,19 +63,27 @@ bool Map::setTexture(int code, const char* fileName) {
   return true;
 }
 
-bool Map::isFree(float x, float y) const {
-  if (layout == nullptr) return false;
+bool Map::cellAt(float x, float y, int32_t& column, int32_t& row) const {
   const float cs = cellSize;
   // Written so that NaN counts as outside as well.
   if (!(x >= 0.0f && x < static_cast<float>(width) * cs && y >= 0.0f && y < static_cast<float>(height) * cs)) {
     return false;
   }
-  int cx = static_cast<int>(std::floor(x / cs));
-  int cy = static_cast<int>(std::floor(y / cs));
+  column = static_cast<int32_t>(std::floor(x / cs));
+  row = static_cast<int32_t>(std::floor(y / cs));
   // Rounding of x / cs for a cell size that is not a power of two must not
   // take the index past the last cell.
-  if (cx >= width) cx = width - 1;
-  if (cy >= height) cy = height - 1;
+  if (column >= width) column = width - 1;
+  if (row >= height) row = height - 1;
+  return true;
+}
+
+bool Map::isFree(float x, float y) const {
+  if (layout == nullptr) return false;
+  int32_t cx = 0;
+  int32_t cy = 0;
+  if (!cellAt(x, y, cx, cy)) return false;
+  const float cs = cellSize;
 
   auto open = [this](int column, int row) { return layout[row * width + column] == ' '; };
   if (!open(cx, cy)) return false;

@@ -28,6 +28,10 @@ class Map {
   // The camera may stand at (x, y): inside the grid, in an open cell, and no
   // solid cell or grid edge within 0.05 cells along either axis.
   bool isFree(float x, float y) const;
+  // The cell that holds (x, y): false when the point lies outside the grid
+  // (x = 0 and y = 0 are inside, width x cellSize and height x cellSize are
+  // not; NaN is outside).
+  bool cellAt(float x, float y, int32_t& column, int32_t& row) const;
 
   // One ray per column of the target; fills columnHits. Always true.
   bool castRays(KRVSurface* target);
