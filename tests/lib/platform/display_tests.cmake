@@ -1,0 +1,6 @@
+# Tests of the seam's display services on the headless back end: the memory
+# surfaces, the copy rules, flip chains, faults, and Windows-1251 decoding.
+vantorel_test(platform_display_tests
+  SOURCES display_cp1251_test.cpp display_services_test.cpp
+  DEPENDS vantorel_platform_core
+)
