@@ -1,0 +1,124 @@
+// Whole-file loading: contents, independence of two loads, the one report
+// for a file that cannot be opened, empty files, and files too large for a
+// 32-bit size.
+#include "lib/image/file_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lib/diag/error_sink.h"
+#include "tests/lib/image/temp_dir.h"
+#include "tools/bmp_writer/bmp_writer.h"
+
+namespace {
+
+TEST(FileLoader, ReadsTheWholeFileTwiceIndependently) {
+  fixture::TempDir dir;
+  std::vector<uint8_t> contents;
+  for (int i = 0; i < 1000; ++i) contents.push_back(static_cast<uint8_t>(i * 7));
+  contents[10] = 0;  // binary mode: zero bytes and line ends pass unchanged
+  contents[11] = '\r';
+  contents[12] = '\n';
+  ASSERT_TRUE(bmpw::writeFile(dir.file("data.bin"), contents));
+
+  KRVFileData* first = KRVLoadFile(dir.file("data.bin").c_str());
+  KRVFileData* second = fileLoader.open(dir.file("data.bin").c_str());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->refCount, 1);
+  uint8_t* bytes = nullptr;
+  int32_t size = -1;
+  first->getBuffer(&bytes, &size);
+  ASSERT_EQ(size, 1000);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + size), contents);
+  EXPECT_NE(first->bytes, second->bytes);
+  EXPECT_EQ(std::memcmp(first->bytes, second->bytes, 1000), 0);
+  first->bytes[0] ^= 0xFF;
+  EXPECT_EQ(second->bytes[0], contents[0]);
+  EXPECT_FALSE(first->releaseRef());
+  EXPECT_FALSE(second->releaseRef());
+}
+
+TEST(FileLoader, MissingFileGivesOneReportWithTheName) {
+  errorSink.report("before");
+  const std::string name = "no-such-dir/no-such-file.bmp";
+  EXPECT_EQ(KRVLoadFile(name.c_str()), nullptr);
+  EXPECT_STREQ(errorSink.lastMessage(), ("Could not open file : " + name).c_str());
+}
+
+TEST(FileLoader, NullNameIsReported) {
+  errorSink.report("before");
+  EXPECT_EQ(fileLoader.open(nullptr), nullptr);
+  EXPECT_STREQ(errorSink.lastMessage(), "Could not open file : (null)");
+}
+
+TEST(FileLoader, EmptyFileGivesEmptyData) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(bmpw::writeFile(dir.file("empty.bmp"), {}));
+  KRVFileData* data = KRVLoadFile(dir.file("empty.bmp").c_str());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->size, 0);
+  data->releaseRef();
+}
+
+TEST(FileLoader, FileOfTwoGigabytesIsRefused) {
+  fixture::TempDir dir;
+  const std::string name = dir.file("huge.bmp");
+  // A sparse file of 2^31 bytes: one byte more than a 32-bit signed size holds.
+  { std::FILE* stream = std::fopen(name.c_str(), "wb"); ASSERT_NE(stream, nullptr); std::fclose(stream); }
+  std::error_code error;
+  std::filesystem::resize_file(name, uint64_t{1} << 31, error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+
+  std::FILE* stream = std::fopen(name.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(KRVFileSize(stream), -1);
+  std::fclose(stream);
+
+  errorSink.report("before");
+  EXPECT_EQ(KRVLoadFile(name.c_str()), nullptr);
+  EXPECT_STREQ(errorSink.lastMessage(), ("Could not open file : " + name).c_str());
+
+  // One byte less still has a size.
+  std::filesystem::resize_file(name, (uint64_t{1} << 31) - 1);
+  stream = std::fopen(name.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(KRVFileSize(stream), INT32_MAX);
+  std::fclose(stream);
+}
+
+TEST(FileLoader, FileSizeKeepsTheStreamPosition) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(bmpw::writeFile(dir.file("ten.bin"), std::vector<uint8_t>(10, 1)));
+  std::FILE* stream = std::fopen(dir.file("ten.bin").c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  std::fseek(stream, 3, SEEK_SET);
+  EXPECT_EQ(KRVFileSize(stream), 10);
+  EXPECT_EQ(std::ftell(stream), 3);
+  std::fclose(stream);
+}
+
+TEST(FileData, SetBufferReplacesAndFreesTheOldBuffer) {
+  auto* data = new KRVFileData;
+  EXPECT_EQ(data->bytes, nullptr);
+  EXPECT_EQ(data->size, 0);
+  data->allocate(16);
+  ASSERT_NE(data->bytes, nullptr);
+  EXPECT_EQ(data->size, 16);
+  auto* replacement = static_cast<uint8_t*>(std::malloc(4));
+  data->setBuffer(replacement, 4);  // the 16 bytes are freed (LeakSanitizer would say otherwise)
+  uint8_t* bytes = nullptr;
+  int32_t size = 0;
+  data->getBuffer(&bytes, &size);
+  EXPECT_EQ(bytes, replacement);
+  EXPECT_EQ(size, 4);
+  data->releaseRef();
+}
+
+}  // namespace
