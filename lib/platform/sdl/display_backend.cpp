@@ -28,7 +28,12 @@ bool surfacesLostForGood() { return false; }
 int64_t videoMemoryBudget() { return int64_t{1} << 40; }
 
 DisplayResult setCooperativeLevel(DisplayDevice& device, WindowHandle window) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kDisplayFailed;
+  // Once per process: SDL counts every init and would want as many quits.
+  static bool videoStarted = false;
+  if (!videoStarted) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kDisplayFailed;
+    videoStarted = true;
+  }
   SDL_Window* sdlWindow = sdl::windowOf(window);
   if (sdlWindow == nullptr) return kDisplayFailed;
   return presenterOf(device)->attach(sdlWindow) ? kDisplayOk : kDisplayFailed;
