@@ -94,12 +94,13 @@ inline uint32_t filterLanes16(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t
   return result;
 }
 
-// True when each of the three masks is one whole byte of the pixel and no
-// two are the same byte: the mask filter then equals the 8-bit lane filter
-// with the bytes outside the masks cleared.
+// True when each of the three masks is one whole byte of the low 24 bits and
+// no two are the same byte: the mask filter then equals the 8-bit lane filter
+// with the byte outside the masks cleared. (A mask in the top byte would
+// overflow the mask filter's 32-bit sums, which the lanes do not.)
 inline bool masksAreWholeBytes(uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
   auto byteIndex = [](uint32_t m) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
       if (m == (0xFFu << (8 * i))) return i;
     return -1;
   };
