@@ -140,6 +140,29 @@ TEST_F(GameTest, ConstructionWithoutADisplayMode) {
   EXPECT_EQ(game.heading, 0.001f);
 }
 
+TEST_F(GameTest, ConstructionWithoutAScreen) {
+  Game game(nullptr);
+  EXPECT_EQ(game.viewWidth, 640.0f);
+  game.addTurn(100);
+  game.addForward(1);
+  step(game, 10 * kMillisecond);
+  EXPECT_EQ(game.turnRate, 0.0f);
+  EXPECT_GT(game.posY, 4000.0f);
+}
+
+TEST_F(GameTest, TexturesPresentButNoDisplayModeStayEmpty) {
+  bmp("ground.bmp", 8, 8, [](int, int) { return worldtest::Rgb{1, 2, 3}; });
+  bmp("bricks_regular.bmp", 8, 8, [](int, int) { return worldtest::Rgb{1, 2, 3}; });
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  {
+    Game game(&screen);
+    EXPECT_EQ(game.floor->texture.levels, nullptr);
+    EXPECT_FALSE(game.map.textures['1']->usableAsWall());
+  }
+  std::filesystem::current_path(previous);
+}
+
 TEST_F(GameTest, TeardownDestroysOwnedSurfacesAndTables) {
   setMode(640, 480);
   auto* game = new Game(&screen);
