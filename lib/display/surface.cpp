@@ -212,11 +212,13 @@ bool KRVSurface::releaseDC() {
 }
 
 bool KRVSurface::drawText(int x, int y, uint32_t color, platform::Font* font, const char* format, ...) {
-  char text[2048];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
+  char text[2048] = "";
+  if (format != nullptr) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+  }
 
   const bool heldBefore = dcHeld;
   if (!heldBefore && !getDC()) return false;
