@@ -160,7 +160,7 @@ std::vector<uint8_t> encodeRle8(int32_t width, int32_t height, const std::vector
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::FILE* stream = std::fopen(path.c_str(), "wb");
   if (stream == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
   return std::fclose(stream) == 0 && written;
 }
 

@@ -22,12 +22,18 @@
 
 namespace {
 
-// File data holding a copy of the bytes, with one extra reference so that
-// the test can see the reference the reader gives up.
-KRVFileData* heldData(const std::vector<uint8_t>& bytes) {
+// File data holding a copy of the bytes, for the reader to consume.
+KRVFileData* dataOf(const std::vector<uint8_t>& bytes) {
   auto* data = new KRVFileData;
   data->allocate(static_cast<int32_t>(bytes.size()));
   if (!bytes.empty()) std::memcpy(data->bytes, bytes.data(), bytes.size());
+  return data;
+}
+
+// The same with one extra reference, so that the test can see the reference
+// the reader gives up; the test releases the last one.
+KRVFileData* heldData(const std::vector<uint8_t>& bytes) {
+  KRVFileData* data = dataOf(bytes);
   data->addRef();
   return data;
 }
@@ -153,7 +159,7 @@ TEST_F(ImageSurface, SurfaceThatCannotBeCreatedIsReported) {
 TEST_F(ImageSurface, SurfaceThatCannotBeLockedStaysUnwritten) {
   openScreen(32);
   ASSERT_TRUE(platform::headless::failNext("lock"));
-  KRVSurface* surface = reader.createSurface(heldData(bmpw::encode24(1, 1, {1, 2, 3})));
+  KRVSurface* surface = reader.createSurface(dataOf(bmpw::encode24(1, 1, {1, 2, 3})));
   ASSERT_NE(surface, nullptr) << "loading goes on";
   EXPECT_STREQ(errorSink.lastMessage(), "Could not lock the surface");
   surface->releaseRef();
@@ -163,7 +169,7 @@ TEST_F(ImageSurface, SurfaceThatCannotBeLockedStaysUnwritten) {
 
 TEST_F(ImageSurface, ThirtyTwoBitPacking) {
   openScreen(32);
-  KRVSurface* surface = reader.createSurface(heldData(bmpw::encode24(2, 1, {0x12, 0x34, 0x56, 0xFF, 0x00, 0x80})));
+  KRVSurface* surface = reader.createSurface(dataOf(bmpw::encode24(2, 1, {0x12, 0x34, 0x56, 0xFF, 0x00, 0x80})));
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(surface->width, 2);
   EXPECT_EQ(surface->height, 1);
@@ -194,7 +200,7 @@ TEST_F(ImageSurface, SixteenBitPackingPerFormat) {
     plain.setScreen(&sixteen);
     plain.setSurfaceOptions(KRVST_USERMEMORY, 0);
     plain.errorDiffusion = false;
-    KRVSurface* surface = plain.createSurface(heldData(bmpw::encode24(1, 1, {c.r, c.g, c.b})));
+    KRVSurface* surface = plain.createSurface(dataOf(bmpw::encode24(1, 1, {c.r, c.g, c.b})));
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(pixelAt(surface, 0, 0), c.expected);
     surface->releaseRef();
@@ -245,7 +251,7 @@ TEST_F(ImageSurface, ErrorDiffusionOnA565Screen) {
     const int32_t width = static_cast<int32_t>(c.row.size() / 3);
     reader.errorDiffusion = c.diffusion;
     uint8_t* colours = nullptr;
-    ASSERT_TRUE(reader.extract(heldData(bmpw::encode24(width, 1, c.row)), &colours));
+    ASSERT_TRUE(reader.extract(dataOf(bmpw::encode24(width, 1, c.row)), &colours));
     EXPECT_EQ(std::vector<uint8_t>(colours, colours + c.row.size()), c.expected);
     std::free(colours);
   }
@@ -257,7 +263,7 @@ TEST_F(ImageSurface, ErrorDiffusionStaysInsideEachRow) {
   // Two rows of two pixels: the last pixel of the top row passes nothing on.
   const std::vector<uint8_t> rgb = {0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0};
   uint8_t* colours = nullptr;
-  ASSERT_TRUE(reader.extract(heldData(bmpw::encode24(2, 2, rgb)), &colours));
+  ASSERT_TRUE(reader.extract(dataOf(bmpw::encode24(2, 2, rgb)), &colours));
   EXPECT_EQ(std::vector<uint8_t>(colours, colours + 12), rgb);
   std::free(colours);
 }
@@ -265,7 +271,7 @@ TEST_F(ImageSurface, ErrorDiffusionStaysInsideEachRow) {
 TEST_F(ImageSurface, NoErrorDiffusionOnA32BitScreen) {
   openScreen(32);
   uint8_t* colours = nullptr;
-  ASSERT_TRUE(reader.extract(heldData(bmpw::encode24(2, 1, {4, 0, 0, 0, 0, 0})), &colours));
+  ASSERT_TRUE(reader.extract(dataOf(bmpw::encode24(2, 1, {4, 0, 0, 0, 0, 0})), &colours));
   EXPECT_EQ(colours[3], 0);
   std::free(colours);
 }
