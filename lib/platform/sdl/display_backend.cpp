@@ -36,6 +36,11 @@ DisplayResult setCooperativeLevel(DisplayDevice& device, WindowHandle window) {
   }
   SDL_Window* sdlWindow = sdl::windowOf(window);
   if (sdlWindow == nullptr) return kDisplayFailed;
+  // A window has one renderer: an older display object on it gives it up.
+  for (DisplayDevice* other : liveDisplayDevices()) {
+    auto* presenter = static_cast<sdl::DisplayPresenter*>(other->backend);
+    if (other != &device && presenter != nullptr && presenter->window() == sdlWindow) presenter->detach();
+  }
   return presenterOf(device)->attach(sdlWindow) ? kDisplayOk : kDisplayFailed;
 }
 
