@@ -1,0 +1,80 @@
+// vantorel-shot: renders one frame of the 3D view headless, with the textures
+// of the current directory, and writes it as a 24-bit BMP.
+//   vantorel-shot [--size WxH] [--pos X,Y] [--heading H] [--eye E] [--mip M]
+//                 [--bilinear B] [--walls 0|1] [--banded 0|1] [--out FILE]
+// Every option defaults to the game's start state. The frame is what the
+// view draws on a back surface cleared to 0 (the "!" marker of a rebuilt
+// floor table included, as the direct pass draws it); no counter, hint or
+// help panel.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/display/pixel_format.h"
+#include "lib/display/screen.h"
+#include "lib/display/surface.h"
+#include "tools/bmp_writer/bmp_writer.h"
+#include "tools/shot/shot_options.h"
+#include "world/game.h"
+
+namespace {
+
+// The locked surface as red, green, blue bytes, rows from the top.
+std::vector<uint8_t> surfaceRgb(KRVSurface& surface) {
+  std::vector<uint8_t> rgb;
+  if (!surface.lock()) return rgb;
+  const KRVPixelFormat& format = *surface.pixelFormat;
+  rgb.reserve(static_cast<size_t>(surface.width) * surface.height * 3);
+  for (int y = 0; y < surface.height; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(surface.pixels + static_cast<size_t>(y) * surface.pitch);
+    for (int x = 0; x < surface.width; ++x) {
+      rgb.push_back(static_cast<uint8_t>(format.expandRed(row[x])));
+      rgb.push_back(static_cast<uint8_t>(format.expandGreen(row[x])));
+      rgb.push_back(static_cast<uint8_t>(format.expandBlue(row[x])));
+    }
+  }
+  surface.unlock();
+  return rgb;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  shot::Options options;
+  std::string problem;
+  if (!shot::parseOptions(argc, argv, options, problem)) {
+    std::fprintf(stderr, "vantorel-shot: %s\n%s", problem.c_str(), shot::kUsage);
+    return 2;
+  }
+
+  KRVScreen display;
+  if (!display.create(nullptr) || !display.setMode(nullptr, 0, options.width, options.height, 32)) {
+    std::fprintf(stderr, "vantorel-shot: cannot set up a %dx%d headless display: %s\n", options.width,
+                 options.height, errorSink.lastMessage());
+    return 1;
+  }
+  int status = 0;
+  {
+    Game game(&display);
+    game.posX = options.posX;
+    game.posY = options.posY;
+    game.heading = options.heading;
+    game.eyeHeight = options.eye;
+    game.mipMode = options.mip;
+    game.bilinearMode = options.bilinear;
+    game.wallsEnabled = options.walls;
+    game.extraBuffering = options.banded != 0;
+
+    display.back->clear(0);
+    game.renderView();
+    const std::vector<uint8_t> rgb = surfaceRgb(*display.back);
+    if (rgb.empty() || !bmpw::writeFile(options.out, bmpw::encode24(options.width, options.height, rgb))) {
+      std::fprintf(stderr, "vantorel-shot: cannot write %s\n", options.out.c_str());
+      status = 1;
+    }
+  }
+  display.destroy();
+  return status;
+}

@@ -1,0 +1,28 @@
+// The command line of vantorel-shot: the camera, the render settings, the
+// frame size and the output file, each with the game's start value.
+#pragma once
+
+#include <string>
+
+namespace shot {
+
+struct Options {
+  int width = 640;
+  int height = 480;
+  float posX = 4000.0f;
+  float posY = 4000.0f;
+  float heading = 0.001f;
+  float eye = 640.0f;
+  int mip = 2;
+  int bilinear = 1;
+  int walls = 1;
+  int banded = 1;
+  std::string out = "shot.bmp";
+};
+
+extern const char kUsage[];
+
+// False with a description of the first bad argument.
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& problem);
+
+}  // namespace shot
