@@ -28,7 +28,9 @@ class KRVFileLoader : public KRVObject {
   virtual KRVFileData* open(const char* fileName);
 };
 
-// The size of an open stream in bytes; the stream position is kept.
+// The size of an open stream in bytes; the stream position is kept. -1 when
+// the stream has no size or the size does not fit a signed 32-bit count
+// (files of 2^31 bytes or more cannot be loaded).
 int32_t KRVFileSize(std::FILE* stream);
 
 // KRVFileLoader::open on the global loader.
