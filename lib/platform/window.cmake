@@ -1,1 +1,20 @@
-# Sources of the window, message and mouse services, per back end.
+# Sources of the window, message and mouse services, per back end. Both share
+# the class registry, window records and message queue, the input devices,
+# the event translation and the scancode table (which needs only SDL's
+# scancode names, not its video).
+set(VANTOREL_WINDOW_SHARED_SOURCES
+  keymap_table.cpp
+  mouse_core.cpp
+  window_core.cpp
+  window_events.cpp
+)
+list(APPEND VANTOREL_PLATFORM_HEADLESS_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
+  headless/mouse_backend.cpp
+  headless/window_backend.cpp
+  headless/window_script.cpp
+)
+list(APPEND VANTOREL_PLATFORM_SDL_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
+  sdl/mouse_backend.cpp
+  sdl/window_backend.cpp
+  sdl/window_sdl_events.cpp
+)

@@ -26,12 +26,13 @@ void resetEvents();
 void setDesktopSize(int width, int height);
 
 // The next call of the named operation fails (calls add up: naming it twice
-// fails the next two). Window names: "registerClass", "createWindow".
-// Input names: "createInputSystem", "createInputDevice", "setDataFormat",
-// "setCooperativeLevel", "acquire", "read" (a read failing as a lost device:
-// it ends the acquisition). False for an unknown name.
-bool failNext(const char* operation);
-void clearFailures();
+// fails the next two). Window operations: "registerClass", "createWindow".
+// Input operations: "createInputSystem", "createInputDevice",
+// "setDataFormat", "setCooperativeLevel", "acquire", "read" (a read failing
+// as a lost device: it ends the acquisition). False for an unknown name.
+bool failNextWindowOperation(const char* operation);
+bool failNextInputOperation(const char* operation);
+void clearEventFailures();
 
 // The window the script's events go to: the newest live window, or none.
 WindowHandle focusWindow();

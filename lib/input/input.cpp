@@ -1,0 +1,114 @@
+// KRVInput: the input system with the mouse device (and, on request, the
+// keyboard device) bound to the window, read once per frame. A failed read
+// acquires the device again and reads once more; when that fails too the
+// last state stays.
+#include "lib/input/input.h"
+
+#include <cstdlib>
+
+#include "lib/diag/error_sink.h"
+#include "lib/input/window.h"
+#include "lib/platform/i_mouse.h"
+
+namespace {
+
+// Foreground, non-exclusive: the devices read only while the window is in
+// front, and other programs keep the mouse and keyboard too.
+constexpr uint32_t kCooperativeFlags = platform::DISCL_NONEXCLUSIVE | platform::DISCL_FOREGROUND;
+
+static_assert(sizeof(KRVMouseState) == platform::kMouseStateBytes);
+
+}  // namespace
+
+KRVInput::~KRVInput() { releaseAll(); }
+
+bool KRVInput::create(KRVWindow* window, bool keyboard, bool mouse) {
+  releaseAll();
+  this->window = window;
+  // The state of the last read belongs to the devices just released.
+  mouseState = KRVMouseState{};
+
+  platform::InstanceHandle instance = window != nullptr ? window->instance : nullptr;
+  directInput = platform::createInputSystem(instance, platform::kInputVersion);
+  if (directInput == nullptr) {
+    errorSink.report("Could not create DirectInput interface");
+    return false;
+  }
+  if (mouse && !createMouse()) return false;
+  if (keyboard && !createKeyboard()) return false;
+  poll();  // consumes the motion so far
+  return true;
+}
+
+bool KRVInput::createMouse() {
+  mouseDevice = platform::createInputDevice(directInput, platform::InputDeviceKind::kSystemMouse);
+  if (mouseDevice == nullptr) {
+    errorSink.report("Could not create DirectInputDevice for the mouse");
+    return false;
+  }
+  if (!platform::setInputDataFormat(mouseDevice, platform::InputDataFormat::kMouse)) {
+    errorSink.report("Could not SetDataFormat for the mouse inputdevice");
+    return false;
+  }
+  platform::WindowHandle handle = window != nullptr ? window->handle : nullptr;
+  if (!platform::setInputCooperativeLevel(mouseDevice, handle, kCooperativeFlags)) {
+    errorSink.report("Could not SetCooperativeLevel for the mouse inputdevice");
+    return false;
+  }
+  return true;  // the first read acquires it
+}
+
+bool KRVInput::createKeyboard() {
+  keyboardDevice = platform::createInputDevice(directInput, platform::InputDeviceKind::kSystemKeyboard);
+  if (keyboardDevice == nullptr) {
+    errorSink.report("Could not create DirectInputDevice for the keyboard");
+    return false;
+  }
+  if (!platform::setInputDataFormat(keyboardDevice, platform::InputDataFormat::kKeyboard)) {
+    errorSink.report("Could not SetDataFormat for the keyboard inputdevice");
+    return false;
+  }
+  platform::WindowHandle handle = window != nullptr ? window->handle : nullptr;
+  if (!platform::setInputCooperativeLevel(keyboardDevice, handle, kCooperativeFlags)) {
+    errorSink.report("Could not SetCooperativeLevel for the keyboard inputdevice");
+    return false;
+  }
+  keyState = static_cast<uint8_t*>(std::malloc(platform::kKeyboardStateBytes));
+  return true;
+}
+
+void KRVInput::poll() {
+  if (mouseDevice != nullptr) pollMouse();
+  if (keyboardDevice != nullptr) pollKeyboard();
+}
+
+void KRVInput::pollMouse() {
+  // Read into a copy, so that a failed read can never leave half a state.
+  KRVMouseState state;
+  if (platform::readInputDeviceState(mouseDevice, &state, sizeof state)) {
+    mouseState = state;
+    return;
+  }
+  platform::acquireInputDevice(mouseDevice);
+  if (platform::readInputDeviceState(mouseDevice, &state, sizeof state)) mouseState = state;
+}
+
+void KRVInput::pollKeyboard() {
+  if (keyState == nullptr) return;
+  if (platform::readInputDeviceState(keyboardDevice, keyState, platform::kKeyboardStateBytes)) return;
+  platform::acquireInputDevice(keyboardDevice);
+  platform::readInputDeviceState(keyboardDevice, keyState, platform::kKeyboardStateBytes);
+}
+
+int32_t KRVInput::mouseDeltaX() { return mouseDevice != nullptr ? mouseState.lX : 0; }
+
+void KRVInput::releaseAll() {
+  std::free(keyState);
+  keyState = nullptr;
+  if (directInput != nullptr) platform::releaseInputSystem(directInput);
+  if (mouseDevice != nullptr) platform::releaseInputDevice(mouseDevice);
+  if (keyboardDevice != nullptr) platform::releaseInputDevice(keyboardDevice);
+  directInput = nullptr;
+  mouseDevice = nullptr;
+  keyboardDevice = nullptr;
+}

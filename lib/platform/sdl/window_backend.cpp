@@ -1,0 +1,101 @@
+// The SDL window back end: one borderless full-screen-desktop SDL window per
+// window record, the desktop size of display 0, the cursor, and the error
+// box as an SDL message box. SDL's video starts with the first window (or
+// the first desktop-size query) and stops when the last window goes.
+#include <SDL.h>
+
+#include "lib/platform/sdl/sdl_shared.h"
+#include "lib/platform/sdl/window_sdl.h"
+#include "lib/platform/window_core.h"
+
+namespace platform {
+namespace {
+
+bool videoStarted = false;
+int sdlWindowCount = 0;
+bool cursorShown = true;
+
+SDL_Window* sdlWindowOf(const NativeWindow& window) { return static_cast<SDL_Window*>(window.backend); }
+
+int desktopDimension(bool width) {
+  if (!sdl::ensureVideo()) return 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  return width ? mode.w : mode.h;
+}
+
+}  // namespace
+
+namespace sdl {
+
+bool ensureVideo() {
+  if (videoStarted) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  videoStarted = true;
+  SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  return true;
+}
+
+bool videoReady() { return videoStarted; }
+
+SDL_Window* windowOf(WindowHandle window) {
+  return isWindow(window) ? sdlWindowOf(*window) : nullptr;
+}
+
+}  // namespace sdl
+
+namespace window_backend {
+
+bool failsNow(WindowOperation /*operation*/) { return false; }
+
+int screenWidth() { return desktopDimension(true); }
+int screenHeight() { return desktopDimension(false); }
+
+bool createNative(NativeWindow& window) {
+  if (!sdl::ensureVideo()) return false;
+  // The window always covers the desktop: the display service scales its
+  // frames into it, so the display mode never changes the real screen.
+  const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+  SDL_Window* sdlWindow = SDL_CreateWindow(window.title.c_str(), window.x, window.y, window.width > 0 ? window.width : 1,
+                                           window.height > 0 ? window.height : 1, flags);
+  if (sdlWindow == nullptr) return false;
+  window.backend = sdlWindow;
+  ++sdlWindowCount;
+  return true;
+}
+
+void showNative(NativeWindow& window) {
+  SDL_ShowWindow(sdlWindowOf(window));
+  SDL_RaiseWindow(sdlWindowOf(window));
+}
+
+void destroyNative(NativeWindow& window) {
+  SDL_Window* sdlWindow = sdlWindowOf(window);
+  if (sdlWindow == nullptr) return;
+  // A renderer cannot outlive its window: the display lets go of it first.
+  sdl::notifyWindowDestroying(sdlWindow);
+  SDL_DestroyWindow(sdlWindow);
+  window.backend = nullptr;
+  if (--sdlWindowCount == 0 && videoStarted) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted = false;
+  }
+}
+
+void cursorCounterChanged(int counter) {
+  cursorShown = counter >= 0;
+  if (videoStarted) SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void showBox(WindowHandle owner, const char* text, const char* caption) {
+  SDL_Window* parent = sdl::windowOf(owner);
+  if (videoStarted) sdl::releasePointerForDialog();
+  // Without a display the box cannot be shown; standard error already has
+  // the text.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, parent) != 0 && parent != nullptr) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+  }
+}
+
+}  // namespace window_backend
+}  // namespace platform

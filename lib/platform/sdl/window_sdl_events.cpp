@@ -1,0 +1,108 @@
+// SDL events into the seam's messages: the drain polls SDL's queue, the wait
+// blocks in SDL_WaitEvent, and each event is translated (window_events.h)
+// and applied to the window it belongs to.
+#include <SDL.h>
+
+#include "lib/platform/sdl/sdl_shared.h"
+#include "lib/platform/sdl/window_sdl.h"
+#include "lib/platform/window_core.h"
+
+namespace platform {
+namespace {
+
+// The record of the SDL window with this id; none for id 0 or an unknown id.
+WindowHandle windowOfId(Uint32 id) {
+  if (id == 0) return nullptr;
+  for (NativeWindow* window : liveWindows()) {
+    SDL_Window* sdlWindow = sdl::windowOf(window);
+    if (sdlWindow != nullptr && SDL_GetWindowID(sdlWindow) == id) return window;
+  }
+  return nullptr;
+}
+
+Uint32 windowIdOf(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    default: return 0;
+  }
+}
+
+void handle(const SDL_Event& event) {
+  const PlatformEvent platformEvent = sdl::platformEventOf(event);
+  if (platformEvent.kind == PlatformEvent::Kind::kOther) return;
+  WindowHandle target = windowOfId(windowIdOf(event));
+  // Keys always belong to the window with the keyboard; this system has one.
+  if (target == nullptr && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)) target = newestWindow();
+  const EventAction action = translateEvent(platformEvent);
+  applyEventAction(target, action);
+  if (action.renderReset) sdl::notifyRenderReset();
+}
+
+}  // namespace
+
+namespace sdl {
+
+PlatformEvent platformEventOf(const SDL_Event& event) {
+  using Kind = PlatformEvent::Kind;
+  PlatformEvent out;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.kind = event.type == SDL_KEYDOWN ? Kind::kKeyDown : Kind::kKeyUp;
+      out.scancode = event.key.keysym.scancode;
+      out.keycode = event.key.keysym.sym;
+      out.repeat = event.key.repeat != 0;
+      out.altHeld = (event.key.keysym.mod & KMOD_ALT) != 0;
+      out.numLock = (event.key.keysym.mod & KMOD_NUM) != 0;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = Kind::kFocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = Kind::kFocusLost; break;
+        case SDL_WINDOWEVENT_MINIMIZED: out.kind = Kind::kMinimized; break;
+        case SDL_WINDOWEVENT_CLOSE: out.kind = Kind::kCloseRequested; break;
+        default: break;
+      }
+      break;
+    case SDL_QUIT: out.kind = Kind::kQuit; break;
+    case SDL_MOUSEMOTION:
+      out.kind = Kind::kMouseMotion;
+      out.motionX = event.motion.xrel;
+      out.motionY = event.motion.yrel;
+      break;
+    case SDL_MOUSEWHEEL: {
+      // One notch is 120 wheel counts; away from the user is positive.
+      const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      out.kind = Kind::kMouseMotion;
+      out.wheel = notches * 120;
+      break;
+    }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: out.kind = Kind::kRenderReset; break;
+    default: break;
+  }
+  return out;
+}
+
+}  // namespace sdl
+
+namespace window_backend {
+
+void pumpEvents() {
+  if (!sdl::videoReady()) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+}
+
+void waitForEvent() {
+  if (!sdl::videoReady()) return;
+  SDL_Event event;
+  if (SDL_WaitEvent(&event) != 0) handle(event);
+}
+
+}  // namespace window_backend
+}  // namespace platform

@@ -1,0 +1,83 @@
+// The window services both back ends share: the class registry, the window
+// records behind window handles, the message queue and the default
+// processing, and the hooks through which a back end makes real windows,
+// gathers its events and shows error boxes.
+// Seam-internal: only lib/platform includes this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lib/platform/i_window.h"
+
+namespace platform {
+
+struct NativeWindow {
+  std::string className;
+  std::string title;
+  InstanceHandle instance = nullptr;
+  uint32_t style = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  WindowProcedure procedure = nullptr;
+  void* userData = nullptr;
+  bool visible = false;
+  bool foreground = false;  // input devices at the foreground level read only then
+  bool destroying = false;
+  void* backend = nullptr;  // the back end's own window
+};
+
+// The live windows, oldest first.
+const std::vector<NativeWindow*>& liveWindows();
+
+// The window keyboard events go to when their own is unknown: the newest
+// live window, or none.
+WindowHandle newestWindow();
+
+// Destroys every window without a message and forgets every class and queued
+// message; the cursor counter, the counts and the queue start again.
+void resetWindowCore();
+
+bool messageQueueEmpty();
+
+// Counts since the last reset.
+uint64_t drainCallCount();
+uint64_t waitCallCount();
+int hideCursorCallCount();
+int cursorCounter();
+
+enum class WindowOperation { kRegisterClass, kCreateWindow };
+
+// Implemented by each back end.
+namespace window_backend {
+
+// An injected fault (headless) makes the operation fail now.
+bool failsNow(WindowOperation operation);
+
+int screenWidth();
+int screenHeight();
+
+// Makes the back end's window for a new record; false when it cannot.
+bool createNative(NativeWindow& window);
+// Shows it; the activation follows as events or queued messages.
+void showNative(NativeWindow& window);
+// Called after WM_DESTROY went to the procedure, before the record goes.
+void destroyNative(NativeWindow& window);
+
+// Turns pending system events into queued messages (applyEventAction).
+void pumpEvents();
+// Returns once something may have been queued: blocks for the next system
+// event in the SDL back end, calls the test hook in the headless one.
+void waitForEvent();
+
+void cursorCounterChanged(int counter);
+
+// Shows the modal box after the text went to standard error; owner is a
+// live window or none.
+void showBox(WindowHandle owner, const char* text, const char* caption);
+
+}  // namespace window_backend
+}  // namespace platform
