@@ -7,8 +7,11 @@
 // The vector samplers use SSE registers, not the x87-aliased MMX ones, so no
 // packed-integer state has to be released before the floating-point floor
 // set-up of a row.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "lib/display/screen.h"
@@ -24,13 +27,16 @@ namespace {
 // Everything one pass needs besides its output rows.
 struct PassFrame {
   const Game* game;
-  const WallColumn* columns;
+  WallTables tables;
   int width;
   int height;
   int halfH;
   int firstRow;
   float cosHeading;
   float sinHeading;
+  // Write 0 into the pixels the rule leaves unwritten: the banded pass does,
+  // instead of clearing each band before drawing it.
+  bool fillGaps;
 };
 
 // The first row of the pass: rows above the highest wall top and above the
@@ -42,22 +48,74 @@ int firstRow(const Map& map, int halfH) {
   return static_cast<int>(top);
 }
 
-template <class Wall, bool kFloor>
-void drawRow(uint32_t* out, int y, const PassFrame& frame, const Wall& wall, const FloorSpan& span) {
-  const WallColumn* columns = frame.columns;
-  uint32_t rowCoord = span.rowStart;
-  uint32_t colCoord = span.colStart;
-  for (int x = 0; x < frame.width; ++x) {
+// One bit per column: does the column show wall in row y. Four columns per
+// step: rowBegin <= y < rowEnd.
+void markWallColumns(const WallTables& tables, int y, int padded) {
+  const __m128i row = _mm_set1_epi32(y);
+  for (int word = 0; word < padded / 64; ++word) {
+    uint64_t bits = 0;
+    for (int q = 0; q < 16; ++q) {
+      const int x = word * 64 + q * 4;
+      const __m128i begin = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.rowBegin + x));
+      const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.rowEnd + x));
+      const __m128i wall = _mm_andnot_si128(_mm_cmpgt_epi32(begin, row), _mm_cmpgt_epi32(end, row));
+      bits |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(wall))) << (q * 4);
+    }
+    tables.coverage[word] = bits;
+  }
+}
+
+// The first column from x on whose wall bit differs from `wall`, or width.
+int runEnd(const uint64_t* coverage, int x, bool wall, int width) {
+  const uint64_t flip = wall ? ~0ull : 0ull;
+  int word = x >> 6;
+  uint64_t bits = (coverage[word] ^ flip) & (~0ull << (x & 63));
+  while (bits == 0) {
+    ++word;
+    if (word * 64 >= width) return width;
+    bits = coverage[word] ^ flip;
+  }
+  const int end = word * 64 + __builtin_ctzll(bits);
+  return end < width ? end : width;
+}
+
+template <class Wall>
+void drawWallRun(uint32_t* out, int y, const WallColumn* columns, int begin, int end, const Wall& wall) {
+  for (int x = begin; x < end; ++x) {
     const WallColumn& c = columns[x];
-    if (c.covers(y)) {
-      out[x] = wall(c, c.v(y));
-    } else if (kFloor) {
-      out[x] = span.texel(rowCoord, colCoord);
+    out[x] = wall(c, c.v(y));
+  }
+}
+
+void drawFloorRun(uint32_t* out, const FloorSpan& span, int begin, int end) {
+  uint32_t rowCoord = span.rowStart + static_cast<uint32_t>(begin) * span.rowStep;
+  uint32_t colCoord = span.colStart + static_cast<uint32_t>(begin) * span.colStep;
+  for (int x = begin; x < end; ++x) {
+    out[x] = span.texel(rowCoord, colCoord);
+    rowCoord += span.rowStep;
+    colCoord += span.colStep;
+  }
+}
+
+// One row: runs of wall columns through the sampler, runs between them floor
+// (at or below the horizon) or left alone.
+template <class Wall>
+void drawRow(uint32_t* out, int y, const PassFrame& frame, const Wall& wall, const FloorSpan* span) {
+  markWallColumns(frame.tables, y, frame.tables.padded);
+  const int width = frame.width;
+  int x = 0;
+  bool isWall = (frame.tables.coverage[0] & 1) != 0;
+  while (x < width) {
+    const int end = runEnd(frame.tables.coverage, x, isWall, width);
+    if (isWall) {
+      drawWallRun(out, y, frame.tables.columns, x, end, wall);
+    } else if (span != nullptr) {
+      drawFloorRun(out, *span, x, end);
+    } else if (frame.fillGaps) {
+      std::memset(out + x, 0, static_cast<size_t>(end - x) * sizeof(uint32_t));
     }
-    if (kFloor) {
-      rowCoord += span.rowStep;
-      colCoord += span.colStep;
-    }
+    x = end;
+    isWall = !isWall;
   }
 }
 
@@ -67,7 +125,6 @@ template <class Wall, class RowOutput>
 bool drawRows(const PassFrame& frame, RowOutput& rowOutput) {
   const Wall wall{};
   const Game& game = *frame.game;
-  const FloorSpan noFloor{};
   for (int y = frame.firstRow; y < frame.height; ++y) {
     uint32_t* out = rowOutput(y);
     if (out == nullptr) return false;
@@ -75,11 +132,11 @@ bool drawRows(const PassFrame& frame, RowOutput& rowOutput) {
       const FloorSpan span = floorSpanFromRow(game.rowTable[y - frame.halfH], y == frame.halfH, game,
                                               frame.cosHeading, frame.sinHeading, frame.width);
       if (span.texels != nullptr) {
-        drawRow<Wall, true>(out, y, frame, wall, span);
+        drawRow(out, y, frame, wall, &span);
         continue;
       }
     }
-    drawRow<Wall, false>(out, y, frame, wall, noFloor);
+    drawRow(out, y, frame, wall, nullptr);
   }
   return true;
 }
@@ -107,17 +164,16 @@ bool refreshRowTable(Game& game, KRVSurface* target) {
 
 // Sets up a pass for the target: row table, wall columns, first row. False
 // when the column scratch cannot be had.
-bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, bool& byteMasks) {
+bool preparePass(Game& game, KRVSurface* target, bool fillGaps, PassFrame& frame, bool& byteMasks) {
   frame.game = &game;
+  frame.fillGaps = fillGaps;
   frame.width = target->width;
   frame.height = target->height;
   frame.halfH = target->height / 2;
   frame.cosHeading = std::cos(game.heading);
   frame.sinHeading = std::sin(game.heading);
-  WallColumn* columns = wallColumnScratch(frame.width);
-  if (columns == nullptr) return false;
-  byteMasks = prepareWallColumns(game.map, frame.width, frame.height, game.bilinearMode != 0, columns);
-  frame.columns = columns;
+  if (!wallTables(frame.width, frame.tables)) return false;
+  byteMasks = prepareWallColumns(game.map, frame.width, frame.height, game.bilinearMode != 0, frame.tables);
   frame.firstRow = firstRow(game.map, frame.halfH);
   return true;
 }
@@ -130,7 +186,7 @@ bool drawDirect(Game& game, KRVSurface* target, bool marker) {
   const bool rebuilt = refreshRowTable(game, target);
   PassFrame frame{};
   bool byteMasks = true;
-  if (preparePass(game, target, frame, byteMasks)) {
+  if (preparePass(game, target, false, frame, byteMasks)) {
     uint8_t* pixels = target->pixels;
     const std::ptrdiff_t pitch = target->pitch;
     auto rowOutput = [&](int y) { return reinterpret_cast<uint32_t*>(pixels + y * pitch); };
@@ -185,8 +241,9 @@ bool Game::drawSceneBanded(KRVSurface* target) {
   bool byteMasks = true;
   bool drawn = false;
   const int bandHeight = bandSurface->height;
-  if (bandHeight > 0 && render::preparePass(*this, target, frame, byteMasks)) {
-    bandSurface->clear(0);
+  if (bandHeight > 0 && render::preparePass(*this, target, true, frame, byteMasks)) {
+    // Every pixel of a band is written (gaps with 0), so the bands need no
+    // clearing: the target receives the same pixels as from cleared bands.
     if (bandSurface->lock()) {
       int used = 0;  // rows of the current band
       auto rowOutput = [&](int y) -> uint32_t* {
@@ -196,7 +253,6 @@ bool Game::drawSceneBanded(KRVSurface* target) {
           KRVSurface* drawnBand = bandSurface;
           bandSurface = spareBandSurface;
           spareBandSurface = drawnBand;
-          bandSurface->clear(0);
           if (!bandSurface->lock()) return nullptr;
           used = 0;
         }

@@ -17,12 +17,14 @@ uint32_t MaskWall::operator()(const WallColumn& c, uint32_t v) const {
                      t.blueMask);
 }
 
-bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallColumn* columns) {
+bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, const WallTables& tables) {
   bool byteMasks = true;
-  for (int x = 0; x < width; ++x) {
-    WallColumn& c = columns[x];
+  for (int x = 0; x < tables.padded; ++x) {
+    WallColumn& c = tables.columns[x];
     c = WallColumn{};
-    if (x >= map.columnCount || map.columnHits == nullptr) continue;
+    tables.rowBegin[x] = 0;
+    tables.rowEnd[x] = 0;
+    if (x >= width || x >= map.columnCount || map.columnHits == nullptr) continue;
     const ColumnHit& hit = map.columnHits[x];
     const MipTexture* texture = hit.texture;
     if (texture == nullptr) continue;
@@ -44,6 +46,8 @@ bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, Wa
     c.k = static_cast<uint32_t>(k);
     c.texture = texture;
     c.keepMask = texture->redMask | texture->greenMask | texture->blueMask;
+    tables.rowBegin[x] = static_cast<int32_t>(begin);
+    tables.rowEnd[x] = static_cast<int32_t>(end);
     if (bilinear) {
       const AxisFootprint u = bilinearAxis(hit.u, k);
       c.texels = level + u.index;
@@ -56,15 +60,31 @@ bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, Wa
   return byteMasks;
 }
 
-WallColumn* wallColumnScratch(int width) {
-  static std::unique_ptr<WallColumn[]> scratch;
-  static int capacity = 0;
-  if (width <= 0) return nullptr;
-  if (width > capacity) {
-    scratch.reset(new (std::nothrow) WallColumn[static_cast<size_t>(width)]);
-    capacity = scratch != nullptr ? width : 0;
+bool wallTables(int width, WallTables& tables) {
+  struct Storage {
+    std::unique_ptr<WallColumn[]> columns;
+    std::unique_ptr<int32_t[]> rowBegin, rowEnd;
+    std::unique_ptr<uint64_t[]> coverage;
+    int padded = 0;
+  };
+  static Storage storage;
+  if (width <= 0) return false;
+  if (width > storage.padded) {
+    const int padded = (width + 63) / 64 * 64;
+    storage.padded = 0;
+    storage.columns.reset(new (std::nothrow) WallColumn[padded]);
+    storage.rowBegin.reset(new (std::nothrow) int32_t[padded]);
+    storage.rowEnd.reset(new (std::nothrow) int32_t[padded]);
+    storage.coverage.reset(new (std::nothrow) uint64_t[padded / 64]);
+    if (!storage.columns || !storage.rowBegin || !storage.rowEnd || !storage.coverage) return false;
+    storage.padded = padded;
   }
-  return scratch.get();
+  tables.columns = storage.columns.get();
+  tables.rowBegin = storage.rowBegin.get();
+  tables.rowEnd = storage.rowEnd.get();
+  tables.coverage = storage.coverage.get();
+  tables.padded = (width + 63) / 64 * 64;
+  return true;
 }
 
 }  // namespace render

@@ -34,16 +34,29 @@ struct WallColumn {
   uint32_t v(int32_t y) const { return static_cast<uint32_t>(y - originRow) * vStep; }
 };
 
-// Fills one entry per target column (height rows) from the map's hits.
+// The per-frame column tables of a pass: the sampling state of every column,
+// and the wall rows of every column once more as two plain arrays (the rows
+// [rowBegin, rowEnd) of the target), so that which columns of a row show wall
+// can be found four columns at a time. Arrays hold `padded` entries (a
+// multiple of 64); entries past the target width show no wall.
+struct WallTables {
+  WallColumn* columns = nullptr;
+  int32_t* rowBegin = nullptr;
+  int32_t* rowEnd = nullptr;
+  uint64_t* coverage = nullptr;  // one bit per column of the current row
+  int padded = 0;
+};
+
+// Tables for at least `width` columns; they grow only when a wider target
+// comes along, so an ordinary frame allocates nothing. False when the memory
+// cannot be had.
+bool wallTables(int width, WallTables& tables);
+
+// Fills the tables for a target of width x height from the map's hits.
 // Columns beyond the hits the map holds show no wall. Returns false when
 // some wall's colour masks are not whole bytes (the mask filter then takes
 // its general form).
-bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallColumn* columns);
-
-// A scratch table of at least `width` entries; it grows only when a wider
-// target comes along, so an ordinary frame allocates nothing. Null when the
-// memory cannot be had.
-WallColumn* wallColumnScratch(int width);
+bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, const WallTables& tables);
 
 // The bilinear footprint of a wall pixel: its two texel rows and the vertical
 // fraction.

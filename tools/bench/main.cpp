@@ -5,7 +5,10 @@
 // Beside it, for the same frame size, a memset of the frame and a scalar
 // loop storing one 32-bit value per pixel.
 //
-//   vantorel-bench [--quick] [--textures DIR]
+//   vantorel-bench [--quick] [--textures DIR] [--size WxH] [--case MODE,BANDED,WALLS]
+//
+// --size and --case restrict the run to one frame size or one case (for
+// profiling).
 //
 // Textures come from DIR, else from the current directory when it holds the
 // four files, else they are generated into a temporary directory. Prints a
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -82,13 +86,24 @@ double timeLoop(KRVSurface& back, int repeats, Loop loop) {
 int main(int argc, char** argv) {
   bool quick = false;
   std::string textureDir;
+  int onlyWidth = 0, onlyHeight = 0;
+  int onlyMode = -1, onlyBanded = -1, onlyWalls = -1;
   for (int i = 1; i < argc; ++i) {
+    char extra = 0;
     if (std::strcmp(argv[i], "--quick") == 0) {
       quick = true;
     } else if (std::strcmp(argv[i], "--textures") == 0 && i + 1 < argc) {
       textureDir = argv[++i];
+    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
+               std::sscanf(argv[i + 1], "%dx%d%c", &onlyWidth, &onlyHeight, &extra) == 2 && onlyWidth > 0 &&
+               onlyHeight > 0) {
+      ++i;
+    } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc &&
+               std::sscanf(argv[i + 1], "%d,%d,%d%c", &onlyMode, &onlyBanded, &onlyWalls, &extra) == 3) {
+      ++i;
     } else {
-      std::fprintf(stderr, "usage: %s [--quick] [--textures DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--quick] [--textures DIR] [--size WxH] [--case MODE,BANDED,WALLS]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -108,17 +123,20 @@ int main(int argc, char** argv) {
 
   const int headings = quick ? 8 : 32;  // per place, a full turn
   const int repeats = quick ? 1 : 3;    // timed passes over the path
-  const int loopRepeats = quick ? 15 : 60;
-  const int sizes[][2] = {{320, 240}, {640, 480}, {1280, 960}};
+  const int loopRepeats = quick ? 60 : 200;
+  std::vector<std::pair<int, int>> sizes = {{320, 240}, {640, 480}, {1280, 960}};
+  if (onlyWidth > 0) sizes = {{onlyWidth, onlyHeight}};
   std::vector<Case> cases;
   for (int mode = 0; mode < 4; ++mode)
     for (int banded = 0; banded < 2; ++banded) cases.push_back({mode, banded, 1});
   cases.push_back({1, 0, 0});
+  if (onlyMode >= 0) cases = {{onlyMode, onlyBanded, onlyWalls}};
 
   std::vector<Result> results;
   std::printf("%-9s %-4s %-6s %-5s %12s %9s %8s %7s\n", "size", "mode", "banded", "walls", "ns/frame", "ns/px",
               "x_store", "allocs");
-  for (const auto& size : sizes) {
+  for (const auto& [sizeW, sizeH] : sizes) {
+    const int size[2] = {sizeW, sizeH};
     KRVScreen display;
     if (!display.create(nullptr) || !display.setMode(nullptr, 0, size[0], size[1], 32)) {
       std::fprintf(stderr, "vantorel-bench: cannot set up a %dx%d headless display\n", size[0], size[1]);
@@ -135,6 +153,7 @@ int main(int argc, char** argv) {
       const double memsetNs = timeLoop(back, loopRepeats, [&](uint8_t* p, int pitch, uint32_t) {
         bench::clearFrame(p, pitch, size[1]);
       });
+      timeLoop(back, 5, [&](uint8_t* p, int pitch, uint32_t seed) { bench::storeFrame(p, pitch, size[0], size[1], seed); });
       const double storeNs = timeLoop(back, loopRepeats, [&](uint8_t* p, int pitch, uint32_t seed) {
         bench::storeFrame(p, pitch, size[0], size[1], seed);
       });
