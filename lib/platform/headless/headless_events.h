@@ -81,6 +81,9 @@ bool postCloseRequest();
 // advance the fake clock, or do nothing) and returns; without a hook it
 // returns at once. Never blocks.
 void setWaitHook(std::function<void()> hook);
+// drainMessages calls the hook first (it may post messages, which that same
+// drain then delivers); a whole program can be driven frame by frame this way.
+void setDrainHook(std::function<void()> hook);
 uint64_t waitCount();   // calls of waitMessage
 uint64_t drainCount();  // calls of drainMessages
 

@@ -22,6 +22,7 @@ struct HeadlessWindowState {
   int desktopHeight = kDefaultDesktopHeight;
   std::array<int, 2> pendingFaults{};  // per WindowOperation
   std::function<void()> waitHook;
+  std::function<void()> drainHook;
   std::vector<headless::ErrorBoxRecord> boxes;
 };
 
@@ -62,7 +63,12 @@ void showNative(NativeWindow& window) {
 
 void destroyNative(NativeWindow& /*window*/) {}
 
-void pumpEvents() {}
+// The drain hook stands in for the system's event source: what it posts is
+// delivered by the drain that called it.
+void pumpEvents() {
+  const std::function<void()> hook = state().drainHook;
+  if (hook) hook();
+}
 
 void waitForEvent() {
   // Copied first: the hook may replace itself.
@@ -86,6 +92,7 @@ void resetWindowBackend() {
   s.desktopHeight = kDefaultDesktopHeight;
   s.pendingFaults.fill(0);
   s.waitHook = nullptr;
+  s.drainHook = nullptr;
   s.boxes.clear();
 }
 
@@ -111,6 +118,8 @@ bool failNextWindowOperation(const char* operation) {
 }
 
 void setWaitHook(std::function<void()> hook) { state().waitHook = std::move(hook); }
+
+void setDrainHook(std::function<void()> hook) { state().drainHook = std::move(hook); }
 
 const std::vector<ErrorBoxRecord>& errorBoxes() { return state().boxes; }
 
