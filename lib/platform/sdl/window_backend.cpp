@@ -17,6 +17,15 @@ bool cursorShown = true;
 
 SDL_Window* sdlWindowOf(const NativeWindow& window) { return static_cast<SDL_Window*>(window.backend); }
 
+bool isVisibleDriver(const char* driver) {
+  return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+}
+
+bool driverAskedFor() {
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return requested != nullptr && requested[0] != '\0';
+}
+
 int desktopDimension(bool width) {
   if (!sdl::ensureVideo()) return 0;
   SDL_DisplayMode mode{};
@@ -31,6 +40,13 @@ namespace sdl {
 bool ensureVideo() {
   if (videoStarted) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Without a display SDL falls back to drivers that show nothing; a program
+  // the user cannot see or stop must not start. They count only when asked
+  // for by name.
+  if (!isVisibleDriver(SDL_GetCurrentVideoDriver()) && !driverAskedFor()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   videoStarted = true;
   SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
   return true;
