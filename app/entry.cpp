@@ -1,0 +1,36 @@
+// The entry: opens the window, takes the display, creates the mouse, builds
+// the game, runs the main loop and tears down. Any start-up failure shows the
+// last reported message and ends the program.
+#include "app/entry.h"
+
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "lib/diag/error_sink.h"
+#include "lib/platform/i_window.h"
+#include "world/game.h"
+
+void showError() {
+  platform::showErrorBox(window.handle, errorSink.lastMessage(), "Error");
+}
+
+int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
+  if (!window.open("Vantorel", instance)) {
+    showError();
+    return 0;
+  }
+  if (!screen.create(nullptr) || !screen.setMode(window.handle, 0, 640, 480, 32) ||
+      !input.create(&window, false, true)) {
+    showError();
+    return 0;
+  }
+
+  // Texture loads that fail leave their walls empty; start-up goes on.
+  Game* game = new Game(&screen);
+  platform::hideCursor();
+
+  MainLoop loop(*game);
+  if (loop.run() == MainLoop::Outcome::modeRefused) showError();
+
+  delete game;
+  return 0;
+}

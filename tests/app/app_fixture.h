@@ -1,0 +1,87 @@
+// A headless program for the application tests: the global window opened,
+// the screen at 640 x 480 x 32, the mouse created, a game on the screen, the
+// fake clock on, and helpers that post messages and run passes of the loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "lib/display/surface.h"
+#include "lib/platform/headless/headless_display.h"
+#include "lib/platform/headless/headless_events.h"
+#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_window.h"
+#include "world/game.h"
+
+// Resets every headless service and the fake clock, and tears the globals
+// down again, so that each test starts from a program that was never run.
+class HeadlessProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::headless::resetDisplay();
+    platform::headless::resetEvents();
+    platform::useFakeClock(true);
+    platform::setFakeClockNanoseconds(5'000'000'000);
+  }
+
+  void TearDown() override {
+    input.releaseAll();
+    screen.destroy();
+    window.close();
+    platform::headless::setWaitHook(nullptr);
+    platform::headless::resetEvents();
+    platform::headless::resetDisplay();
+    platform::useFakeClock(false);
+  }
+};
+
+// The program after its start-up steps, ready to run passes of the loop.
+class RunningProgram : public HeadlessProgram {
+ protected:
+  void SetUp() override {
+    HeadlessProgram::SetUp();
+    ASSERT_TRUE(window.open("Vantorel", platform::currentInstance()));
+    ASSERT_TRUE(screen.create(nullptr));
+    ASSERT_TRUE(screen.setMode(window.handle, 0, 640, 480, 32));
+    ASSERT_TRUE(input.create(&window, false, true));
+    // The game loads its textures from the current folder: the ones the
+    // build generated for these tests.
+    const auto previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(VANTOREL_TEST_TEXTURES);
+    game = new Game(&screen);
+    std::filesystem::current_path(previousFolder);
+    loop = new MainLoop(*game);
+    platform::drainMessages();  // the activation of the new window
+  }
+
+  void TearDown() override {
+    delete loop;
+    delete game;
+    HeadlessProgram::TearDown();
+  }
+
+  // A key pressed and released before the next frame.
+  static void tap(uint32_t key) {
+    platform::headless::postKeyDown(key);
+    platform::headless::postKeyUp(key);
+  }
+
+  // Delivers what was posted, then runs one frame.
+  void frameAfterMessages() {
+    platform::drainMessages();
+    ASSERT_EQ(loop->frame(), MainLoop::Outcome::running);
+  }
+
+  // One colour of the presented 32-bit frame at (x, y).
+  static uint32_t presentedPixel(int x, int y) {
+    const auto frame = platform::headless::presentedFrame();
+    return *reinterpret_cast<const uint32_t*>(frame.pixels + static_cast<size_t>(y) * frame.pitch + 4 * x);
+  }
+
+  Game* game = nullptr;
+  MainLoop* loop = nullptr;
+};

@@ -1,0 +1,114 @@
+// The entry from start-up to teardown on the headless back end: every
+// start-up failure shows its message in the "Error" box and returns 0; a
+// refused display mode, Escape and closing the window end the program.
+#include "app/entry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "lib/diag/error_sink.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+class Entry : public HeadlessProgram {
+ protected:
+  void TearDown() override {
+    platform::headless::setDrainHook(nullptr);
+    HeadlessProgram::TearDown();
+  }
+
+  // Runs the entry; the script runs at every message drain, with the number
+  // of drains so far, and may post messages for the next frame.
+  int runEntry(std::function<void(int)> script) {
+    drains = 0;
+    platform::headless::setDrainHook([this, script] { script(++drains); });
+    return WinMain(platform::currentInstance(), nullptr, "", 1);
+  }
+
+  static const platform::headless::ErrorBoxRecord* lastBox() {
+    const auto& boxes = platform::headless::errorBoxes();
+    return boxes.empty() ? nullptr : &boxes.back();
+  }
+
+  int drains = 0;
+};
+
+}  // namespace
+
+TEST_F(Entry, StartUpFailuresShowTheirMessageAndReturnZero) {
+  struct Case {
+    const char* fault;
+    bool windowFault;
+    const char* message;
+    bool boxHasOwner;
+  };
+  const Case cases[] = {
+      {"createWindow", true, "Could not create window", false},
+      {"createDevice", false, "Could not initialize DirectDraw 7", true},
+      {"setDisplayMode", false, "Could not set displaymode", true},
+      {"createInputSystem", true, "Could not create DirectInput interface", true},
+      {"createInputDevice", true, "Could not create DirectInputDevice for the mouse", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    TearDown();
+    SetUp();
+    if (c.windowFault) {
+      if (std::string(c.fault) == "createWindow") {
+        ASSERT_TRUE(platform::headless::failNextWindowOperation(c.fault));
+      } else {
+        ASSERT_TRUE(platform::headless::failNextInputOperation(c.fault));
+      }
+    } else {
+      ASSERT_TRUE(platform::headless::failNext(c.fault));
+    }
+    EXPECT_EQ(runEntry([](int) { FAIL() << "the main loop must not run"; }), 0);
+    const auto* box = lastBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->caption, "Error");
+    EXPECT_EQ(box->text, c.message);
+    EXPECT_EQ(box->owner != nullptr, c.boxHasOwner);
+    EXPECT_EQ(platform::headless::hideCursorCount(), 0);
+  }
+}
+
+TEST_F(Entry, EscapeEndsTheProgramWithZeroAndTheCursorHiddenOnce) {
+  const int status = runEntry([](int drain) {
+    if (drain == 3) platform::headless::postKeyDown(27);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(drains, 3);  // the drain that delivers Escape ends the loop
+  EXPECT_EQ(platform::headless::hideCursorCount(), 1);
+  EXPECT_TRUE(platform::headless::errorBoxes().empty());
+  EXPECT_EQ(platform::headless::copyPresentCount(), 3u);
+}
+
+TEST_F(Entry, ClosingTheWindowEndsTheProgram) {
+  const int status = runEntry([](int drain) {
+    if (drain == 2) platform::headless::postCloseRequest();
+    if (drain > 10) FAIL() << "the loop did not end";
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(window.handle, nullptr);
+  EXPECT_TRUE(platform::headless::errorBoxes().empty());
+}
+
+TEST_F(Entry, RefusedDisplayModeShowsTheErrorAndEndsWithZero) {
+  const int status = runEntry([](int drain) {
+    if (drain == 2) {
+      platform::headless::failNext("setDisplayMode");
+      platform::headless::postKeyDown(123);  // F12
+    }
+    if (drain > 10) FAIL() << "the loop did not end";
+  });
+  EXPECT_EQ(status, 0);
+  const auto* box = lastBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->caption, "Error");
+  EXPECT_EQ(box->text, "Could not set displaymode");
+  EXPECT_EQ(box->owner, window.handle);
+  EXPECT_EQ(drains, 2);  // the frame after the drain that delivered F12 ended it
+}
