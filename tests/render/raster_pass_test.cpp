@@ -67,6 +67,38 @@ TEST_F(RasterPassTest, BothPassesFollowThePixelRuleForEverySamplerAndMipMode) {
   }
 }
 
+TEST_F(RasterPassTest, TheMaskFilterKeepsItsGeneralFormForMasksThatAreNotWholeBytes) {
+  // 5-6-5 style masks on one wall texture: the whole-byte shortcut of mode 1
+  // must not be taken for a frame that shows it.
+  MipTexture& odd = *game->map.textures['1'];
+  odd.redMask = 0xF800;
+  odd.greenMask = 0x7E0;
+  odd.blueMask = 0x1F;
+  game->bilinearMode = 1;
+  for (bool banded : {false, true}) {
+    game->extraBuffering = banded;
+    const std::vector<uint32_t> frame = steadyFrame();
+    ASSERT_EQ(frame, reference()) << banded;
+  }
+}
+
+TEST_F(RasterPassTest, ABandPairThatFailedHalfwayIsMadeAgainOnTheNextFrame) {
+  game->extraBuffering = true;
+  // Room in video memory for one band only: the second creation fails.
+  const int64_t bandBytes = 640 * 48 * 4;
+  platform::headless::setVideoMemoryBudget(platform::headless::videoMemoryInUse() + bandBytes);
+  back()->clear(0);
+  game->map.castRays(back());
+  EXPECT_FALSE(game->drawSceneBanded(back()));
+  platform::headless::setVideoMemoryBudget(-1);
+  // Both bands are created now and the frame is whole.
+  const std::vector<uint32_t> banded = steadyFrame();
+  ASSERT_NE(game->spareBandSurface, nullptr);
+  EXPECT_NE(game->spareBandSurface->ddSurface, nullptr);
+  game->extraBuffering = false;
+  EXPECT_EQ(steadyFrame(), banded);
+}
+
 TEST_F(RasterPassTest, BandedAndDirectGiveTheSamePixelsAtEverySize) {
   const int sizes[][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {333, 17}};
   for (const auto& size : sizes) {
