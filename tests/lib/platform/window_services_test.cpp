@@ -303,6 +303,26 @@ TEST_F(WindowServices, TheWaitCallsItsHookOnlyWhenTheQueueIsEmpty) {
   EXPECT_EQ(seen[0].wParam, MessageParam{'W'});
 }
 
+TEST_F(WindowServices, TheDrainHookPostsWhatThatSameDrainDelivers) {
+  WindowHandle window = openWindow();
+  drainMessages();
+  seen.clear();
+  int hookCalls = 0;
+  headless::setDrainHook([&] {
+    if (++hookCalls == 2) headless::postKeyDown('H');
+  });
+  drainMessages();
+  EXPECT_TRUE(seen.empty());
+  drainMessages();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].window, window);
+  EXPECT_EQ(seen[0].wParam, MessageParam{'H'});
+  EXPECT_EQ(headless::drainCount(), 3u);
+  headless::resetEvents();
+  drainMessages();
+  EXPECT_EQ(hookCalls, 2) << "the reset removes the hook";
+}
+
 TEST_F(WindowServices, HidingTheCursorCountsDown) {
   EXPECT_EQ(headless::cursorDisplayCount(), 0);
   EXPECT_EQ(hideCursor(), -1);
