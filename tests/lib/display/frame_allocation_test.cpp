@@ -12,8 +12,6 @@
 #include "lib/display/surface.h"
 #include "lib/platform/headless/headless_display.h"
 
-KRVErrorSink errorSink;
-
 namespace {
 std::atomic<long> allocations{0};
 }
