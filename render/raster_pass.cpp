@@ -7,7 +7,7 @@
 // The vector samplers use SSE registers, not the x87-aliased MMX ones, so no
 // packed-integer state has to be released before the floating-point floor
 // set-up of a row.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstddef>
@@ -37,6 +37,8 @@ struct PassFrame {
   // Write 0 into the pixels the rule leaves unwritten: the banded pass does,
   // instead of clearing each band before drawing it.
   bool fillGaps;
+  // The processor has AVX2 (and it is not switched off for a test).
+  bool avx2;
 };
 
 // The first row of the pass: rows above the highest wall top and above the
@@ -60,6 +62,22 @@ void markWallColumns(const WallTables& tables, int y, int padded) {
       const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.rowEnd + x));
       const __m128i wall = _mm_andnot_si128(_mm_cmpgt_epi32(begin, row), _mm_cmpgt_epi32(end, row));
       bits |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(wall))) << (q * 4);
+    }
+    tables.coverage[word] = bits;
+  }
+}
+
+// The same, eight columns per step.
+__attribute__((target("avx2"))) void markWallColumnsAvx2(const WallTables& tables, int y, int padded) {
+  const __m256i row = _mm256_set1_epi32(y);
+  for (int word = 0; word < padded / 64; ++word) {
+    uint64_t bits = 0;
+    for (int q = 0; q < 8; ++q) {
+      const int x = word * 64 + q * 8;
+      const __m256i begin = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tables.rowBegin + x));
+      const __m256i end = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tables.rowEnd + x));
+      const __m256i wall = _mm256_andnot_si256(_mm256_cmpgt_epi32(begin, row), _mm256_cmpgt_epi32(end, row));
+      bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(wall)))) << (q * 8);
     }
     tables.coverage[word] = bits;
   }
@@ -101,7 +119,11 @@ void drawFloorRun(uint32_t* out, const FloorSpan& span, int begin, int end) {
 // (at or below the horizon) or left alone.
 template <class Wall>
 void drawRow(uint32_t* out, int y, const PassFrame& frame, const Wall& wall, const FloorSpan* span) {
-  markWallColumns(frame.tables, y, frame.tables.padded);
+  if (frame.avx2) {
+    markWallColumnsAvx2(frame.tables, y, frame.tables.padded);
+  } else {
+    markWallColumns(frame.tables, y, frame.tables.padded);
+  }
   const int width = frame.width;
   int x = 0;
   bool isWall = (frame.tables.coverage[0] & 1) != 0;
@@ -167,6 +189,7 @@ bool refreshRowTable(Game& game, KRVSurface* target) {
 bool preparePass(Game& game, KRVSurface* target, bool fillGaps, PassFrame& frame, bool& byteMasks) {
   frame.game = &game;
   frame.fillGaps = fillGaps;
+  frame.avx2 = useAvx2();
   frame.width = target->width;
   frame.height = target->height;
   frame.halfH = target->height / 2;

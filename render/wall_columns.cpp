@@ -17,6 +17,17 @@ uint32_t MaskWall::operator()(const WallColumn& c, uint32_t v) const {
                      t.blueMask);
 }
 
+namespace {
+bool avx2Allowed = true;
+}  // namespace
+
+bool useAvx2() {
+  static const bool present = __builtin_cpu_supports("avx2");
+  return present && avx2Allowed;
+}
+
+void allowAvx2(bool allowed) { avx2Allowed = allowed; }
+
 bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, const WallTables& tables) {
   bool byteMasks = true;
   for (int x = 0; x < tables.padded; ++x) {

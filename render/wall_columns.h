@@ -58,6 +58,11 @@ bool wallTables(int width, WallTables& tables);
 // its general form).
 bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, const WallTables& tables);
 
+// Whether the pass may use AVX2: the processor has it and it has not been
+// switched off (tests switch it off to check the SSE2 forms as well).
+bool useAvx2();
+void allowAvx2(bool allowed);
+
 // The bilinear footprint of a wall pixel: its two texel rows and the vertical
 // fraction.
 struct WallFootprint {

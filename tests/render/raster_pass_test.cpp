@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/platform/headless/headless_display.h"
+#include "render/wall_columns.h"
 #include "render_fixture.h"
 
 namespace {
@@ -47,20 +48,27 @@ const Camera kCameras[] = {
 };
 
 TEST_F(RasterPassTest, BothPassesFollowThePixelRuleForEverySamplerAndMipMode) {
-  for (const Camera& c : kCameras) {
-    for (int mip = 0; mip < 3; ++mip) {
-      for (int mode = 0; mode < 4; ++mode) {
-        for (bool banded : {false, true}) {
-          game->posX = c.x;
-          game->posY = c.y;
-          game->heading = c.heading;
-          game->eyeHeight = c.eye;
-          game->mipMode = mip;
-          game->bilinearMode = mode;
-          game->extraBuffering = banded;
-          const std::vector<uint32_t> frame = steadyFrame();
-          ASSERT_EQ(frame, reference()) << "camera " << c.x << "," << c.y << " mip " << mip << " mode " << mode
-                                        << " banded " << banded;
+  // With AVX2 where the processor has it, and with the SSE2 forms alone.
+  struct Avx2Back {
+    ~Avx2Back() { render::allowAvx2(true); }
+  } avx2Back;
+  for (bool avx2 : {true, false}) {
+    render::allowAvx2(avx2);
+    for (const Camera& c : kCameras) {
+      for (int mip = 0; mip < 3; ++mip) {
+        for (int mode = 0; mode < 4; ++mode) {
+          for (bool banded : {false, true}) {
+            game->posX = c.x;
+            game->posY = c.y;
+            game->heading = c.heading;
+            game->eyeHeight = c.eye;
+            game->mipMode = mip;
+            game->bilinearMode = mode;
+            game->extraBuffering = banded;
+            const std::vector<uint32_t> frame = steadyFrame();
+            ASSERT_EQ(frame, reference()) << "camera " << c.x << "," << c.y << " mip " << mip << " mode " << mode
+                                          << " banded " << banded << " avx2 " << avx2;
+          }
         }
       }
     }
