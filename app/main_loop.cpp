@@ -5,9 +5,21 @@
 #include "lib/display/surface.h"
 #include "lib/platform/i_kernel.h"
 #include "lib/platform/i_window.h"
+#include "lib/platform/keymap.h"
 #include "world/game.h"
 
 namespace {
+
+using platform::VK_DOWN;
+using platform::VK_END;
+using platform::VK_ESCAPE;
+using platform::VK_F1;
+using platform::VK_F11;
+using platform::VK_F12;
+using platform::VK_HOME;
+using platform::VK_LEFT;
+using platform::VK_RIGHT;
+using platform::VK_UP;
 
 struct DisplayModeKey {
   int32_t key;
@@ -16,8 +28,8 @@ struct DisplayModeKey {
 };
 
 constexpr DisplayModeKey kDisplayModes[] = {
-    {VK_F1, 320, 240},   {VK_F2, 640, 480},   {VK_F3, 800, 600},
-    {VK_F4, 1024, 768},  {VK_F11, 1152, 864}, {VK_F12, 1280, 960},
+    {VK_F1, 320, 240},      {VK_F1 + 1, 640, 480}, {VK_F1 + 2, 800, 600},
+    {VK_F1 + 3, 1024, 768}, {VK_F11, 1152, 864},   {VK_F12, 1280, 960},
 };
 
 // Cycles value through 0 .. count - 1.

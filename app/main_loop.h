@@ -7,23 +7,6 @@
 
 class Game;
 
-// Virtual-key codes the loop reads.
-enum VirtualKey : int32_t {
-  VK_ESCAPE = 27,
-  VK_END = 35,
-  VK_HOME = 36,
-  VK_LEFT = 37,
-  VK_UP = 38,
-  VK_RIGHT = 39,
-  VK_DOWN = 40,
-  VK_F1 = 112,
-  VK_F2 = 113,
-  VK_F3 = 114,
-  VK_F4 = 115,
-  VK_F11 = 122,
-  VK_F12 = 123,
-};
-
 class MainLoop {
  public:
   enum class Outcome {
