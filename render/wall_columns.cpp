@@ -55,6 +55,7 @@ bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, co
     c.rowBegin = static_cast<int32_t>(begin);
     c.rowCount = static_cast<uint32_t>(end - begin);
     c.k = static_cast<uint32_t>(k);
+    c.side = 1u << k;
     c.texture = texture;
     c.keepMask = texture->redMask | texture->greenMask | texture->blueMask;
     tables.rowBegin[x] = static_cast<int32_t>(begin);

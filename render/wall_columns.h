@@ -27,6 +27,7 @@ struct WallColumn {
   uint32_t fu;         // bilinear: horizontal fraction, 0..255
   uint32_t keepMask;   // the texture's colour masks together
   uint32_t k;          // log2 of the level's side
+  uint32_t side;       // 2^k: texels per row of the level, and rows
   const MipTexture* texture;
 
   bool covers(int32_t y) const { return static_cast<uint32_t>(y - rowBegin) < rowCount; }
@@ -71,15 +72,24 @@ struct WallFootprint {
   uint32_t fv;
 };
 
+// v * 2^k in 32.32 holds the texel row in its high word and the fraction in
+// the top 8 bits of its low word: bilinearAxis without variable shifts.
 inline WallFootprint wallFootprint(const WallColumn& c, uint32_t v) {
-  const AxisFootprint y = bilinearAxis(v, static_cast<int>(c.k));
-  const uint32_t* row0 = c.texels + (y.index << c.k);
-  return {row0, row0 + (1u << c.k), y.fraction};
+  const uint64_t rows = static_cast<uint64_t>(v) * c.side;
+  uint32_t row = static_cast<uint32_t>(rows >> 32);
+  uint32_t fv = static_cast<uint32_t>(rows) >> 24;
+  if (row == c.side - 1) {  // the last row blends with the one above it
+    row -= 1;
+    fv = 255;
+  }
+  const uint32_t* row0 = c.texels + static_cast<size_t>(row) * c.side;
+  return {row0, row0 + c.side, fv};
 }
 
 struct NearestWall {
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
-    return c.texels[(v >> (32 - c.k)) << c.k];
+    // The texel row is the high word of v * 2^k.
+    return c.texels[static_cast<size_t>((static_cast<uint64_t>(v) * c.side) >> 32) * c.side];
   }
 };
 
