@@ -1,16 +1,22 @@
 // RLE8 decoding. Every write is clipped to its row and every command is
 // checked against the end of the data before its bytes are read.
+#include <cstring>
+
 #include "lib/image/bmp_layout.h"
 
 namespace bmp {
 namespace {
 
-void fill(uint8_t* output, int64_t pixelCount, const Palette& palette, int index) {
-  for (int64_t i = 0; i < pixelCount; ++i) {
-    output[3 * i + 0] = palette.red[index];
-    output[3 * i + 1] = palette.green[index];
-    output[3 * i + 2] = palette.blue[index];
+// Every pixel in the colour of one entry: the first row pixel by pixel, the
+// others copied from it.
+void fill(uint8_t* output, int64_t width, int64_t height, const Palette& palette, int index) {
+  for (int64_t x = 0; x < width; ++x) {
+    output[3 * x + 0] = palette.red[index];
+    output[3 * x + 1] = palette.green[index];
+    output[3 * x + 2] = palette.blue[index];
   }
+  const size_t rowBytes = static_cast<size_t>(3 * width);
+  for (int64_t y = 1; y < height; ++y) std::memcpy(output + static_cast<size_t>(y) * rowBytes, output, rowBytes);
 }
 
 }  // namespace
@@ -23,7 +29,7 @@ bool decodeRle8(const Layout& layout, const Palette& palette, const uint8_t* byt
 
   // Pixels the stream never sets keep the colour of entry 0.
   if (palette.count < 1) return false;
-  fill(output, width * height, palette, 0);
+  fill(output, width, height, palette, 0);
 
   // Puts one pixel of palette index at column x of the row counted from the
   // bottom; columns past the row end are dropped.
