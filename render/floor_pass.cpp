@@ -8,22 +8,10 @@
 #include "lib/display/surface.h"
 #include "render/fixed_point.h"
 #include "render/floor_rows.h"
+#include "render/floor_runs.h"
+#include "render/wall_columns.h"
 #include "world/floor.h"
 #include "world/game.h"
-
-namespace {
-
-void drawFloorRow(uint32_t* out, int width, const render::FloorSpan& span) {
-  uint32_t rowCoord = span.rowStart;
-  uint32_t colCoord = span.colStart;
-  for (int x = 0; x < width; ++x) {
-    out[x] = span.texel(rowCoord, colCoord);
-    rowCoord += span.rowStep;
-    colCoord += span.colStep;
-  }
-}
-
-}  // namespace
 
 bool Floor::draw(KRVSurface* target, int firstRow) {
   if (target == nullptr || !target->lock()) return false;
@@ -40,6 +28,7 @@ bool Floor::draw(KRVSurface* target, int firstRow) {
   const int h = target->height;
   const float left = -static_cast<float>(w) * 0.5f;
   const float g0 = 1.0f / texelSize;
+  const bool avx2 = render::useAvx2();
 
   for (int y = std::max(h / 2 + 1, firstRow); y < h; ++y) {
     const float d = static_cast<float>(y) - static_cast<float>(h) * 0.5f;
@@ -61,8 +50,12 @@ bool Floor::draw(KRVSurface* target, int firstRow) {
     span.shift = texture.widthLog2 - level.level;
     span.rowMask = (texture.height - 1u) >> level.level;
     span.colMask = (texture.width - 1u) >> level.level;
-    drawFloorRow(reinterpret_cast<uint32_t*>(target->pixels + static_cast<std::ptrdiff_t>(y) * target->pitch), w,
-                 span);
+    uint32_t* out = reinterpret_cast<uint32_t*>(target->pixels + static_cast<std::ptrdiff_t>(y) * target->pitch);
+    if (avx2) {
+      render::drawFloorRunAvx2(out, span, 0, w);
+    } else {
+      render::drawFloorRun(out, span, 0, w);
+    }
   }
 
   target->unlock();

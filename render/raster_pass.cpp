@@ -18,6 +18,7 @@
 #include "lib/display/surface.h"
 #include "lib/platform/i_kernel.h"
 #include "render/floor_rows.h"
+#include "render/floor_runs.h"
 #include "render/wall_columns.h"
 #include "world/game.h"
 
@@ -105,16 +106,6 @@ void drawWallRun(uint32_t* out, int y, const WallColumn* columns, int begin, int
   }
 }
 
-void drawFloorRun(uint32_t* out, const FloorSpan& span, int begin, int end) {
-  uint32_t rowCoord = span.rowStart + static_cast<uint32_t>(begin) * span.rowStep;
-  uint32_t colCoord = span.colStart + static_cast<uint32_t>(begin) * span.colStep;
-  for (int x = begin; x < end; ++x) {
-    out[x] = span.texel(rowCoord, colCoord);
-    rowCoord += span.rowStep;
-    colCoord += span.colStep;
-  }
-}
-
 // One row: runs of wall columns through the sampler, runs between them floor
 // (at or below the horizon) or left alone.
 template <class Wall>
@@ -132,7 +123,11 @@ void drawRow(uint32_t* out, int y, const PassFrame& frame, const Wall& wall, con
     if (isWall) {
       drawWallRun(out, y, frame.tables.columns, x, end, wall);
     } else if (span != nullptr) {
-      drawFloorRun(out, *span, x, end);
+      if (frame.avx2) {
+        drawFloorRunAvx2(out, *span, x, end);
+      } else {
+        drawFloorRun(out, *span, x, end);
+      }
     } else if (frame.fillGaps) {
       std::memset(out + x, 0, static_cast<size_t>(end - x) * sizeof(uint32_t));
     }

@@ -269,6 +269,24 @@ TEST_F(RasterPassTest, TheWallsOffFloorMatchesTheWallsOnFloorAndToleratesHugeCam
     SetUp();
     game->wallsEnabled = 0;
   }
+  // The eight-wide floor gives the same pixels as the plain one, at any
+  // width (runs shorter than eight and ragged ends included).
+  for (int w : {640, 13, 7}) {
+    setMode(w, 480);
+    for (const Camera& c : kCameras) {
+      game->posX = c.x;
+      game->posY = c.y;
+      game->heading = c.heading;
+      game->eyeHeight = c.eye;
+      render::allowAvx2(true);
+      const std::vector<uint32_t> wide = steadyFrame();
+      render::allowAvx2(false);
+      const std::vector<uint32_t> plain = steadyFrame();
+      render::allowAvx2(true);
+      ASSERT_EQ(wide, plain) << w;
+    }
+  }
+  setMode(640, 480);
   const float extremes[][3] = {{1e30f, -1e30f, 640.0f}, {4000.0f, 4000.0f, 3e38f}, {-3e38f, 3e38f, 1e20f}};
   for (const auto& e : extremes) {
     game->posX = e[0];
