@@ -10,13 +10,6 @@
 
 namespace render {
 
-uint32_t MaskWall::operator()(const WallColumn& c, uint32_t v) const {
-  const WallFootprint f = wallFootprint(c, v);
-  const MipTexture& t = *c.texture;
-  return filterMasks(f.row0[0], f.row0[1], f.row1[0], f.row1[1], c.fu, f.fv, t.redMask, t.greenMask,
-                     t.blueMask);
-}
-
 namespace {
 bool avx2Allowed = true;
 }  // namespace

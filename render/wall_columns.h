@@ -10,9 +10,9 @@
 
 #include "render/texel_filter.h"
 #include "render/texel_filter_sse2.h"
+#include "world/mip_texture.h"
 
 class Map;
-class MipTexture;
 
 namespace render {
 
@@ -95,7 +95,12 @@ struct NearestWall {
 
 // Mode 1 in its general form, for any three masks.
 struct MaskWall {
-  uint32_t operator()(const WallColumn& c, uint32_t v) const;
+  uint32_t operator()(const WallColumn& c, uint32_t v) const {
+    const WallFootprint f = wallFootprint(c, v);
+    const MipTexture& t = *c.texture;
+    return filterMasks(f.row0[0], f.row0[1], f.row1[0], f.row1[1], c.fu, f.fv, t.redMask, t.greenMask,
+                       t.blueMask);
+  }
 };
 
 // Mode 1 when every mask is a whole byte: the 8-bit lane filter with the
