@@ -6,16 +6,16 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 vantorel_ensure_packages $VANTOREL_RUN_PACKAGES
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOREL_TESTS=OFF >/dev/null
-cmake --build build/release --target vantorel vantorel-textures
+cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOREL_TESTS=OFF >/dev/null
+cmake --build build/run --target vantorel vantorel-textures
 
 mkdir -p run
 for texture in bricks_regular.bmp bricks_graffity.bmp bricks_copyright.bmp ground.bmp; do
   if [ ! -f "run/$texture" ]; then
-    build/release/tools/textures/vantorel-textures run
+    build/run/tools/textures/vantorel-textures run
     break
   fi
 done
 
 cd run
-exec ../build/release/app/vantorel
+exec ../build/run/app/vantorel
