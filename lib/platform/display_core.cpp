@@ -130,35 +130,23 @@ void copyRows(DisplaySurface& destination, int x, int y, const DisplaySurface& s
 
 DisplayStats& displayStats() { return stats; }
 
-PixelFormatDesc pixelFormatXrgb8888() {
+namespace {
+
+PixelFormatDesc rgbFormat(uint32_t bits, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
   PixelFormatDesc format;
   format.flags = kPixelFormatRgb;
-  format.rgbBitCount = 32;
-  format.redMask = 0x00FF0000;
-  format.greenMask = 0x0000FF00;
-  format.blueMask = 0x000000FF;
+  format.rgbBitCount = bits;
+  format.redMask = redMask;
+  format.greenMask = greenMask;
+  format.blueMask = blueMask;
   return format;
 }
 
-PixelFormatDesc pixelFormatRgb565() {
-  PixelFormatDesc format;
-  format.flags = kPixelFormatRgb;
-  format.rgbBitCount = 16;
-  format.redMask = 0xF800;
-  format.greenMask = 0x07E0;
-  format.blueMask = 0x001F;
-  return format;
-}
+}  // namespace
 
-PixelFormatDesc pixelFormatRgb555() {
-  PixelFormatDesc format;
-  format.flags = kPixelFormatRgb;
-  format.rgbBitCount = 16;
-  format.redMask = 0x7C00;
-  format.greenMask = 0x03E0;
-  format.blueMask = 0x001F;
-  return format;
-}
+PixelFormatDesc pixelFormatXrgb8888() { return rgbFormat(32, 0x00FF0000, 0x0000FF00, 0x000000FF); }
+PixelFormatDesc pixelFormatRgb565() { return rgbFormat(16, 0xF800, 0x07E0, 0x001F); }
+PixelFormatDesc pixelFormatRgb555() { return rgbFormat(16, 0x7C00, 0x03E0, 0x001F); }
 
 std::vector<DisplayDevice*>& liveDisplayDevices() {
   static std::vector<DisplayDevice*> devices;
