@@ -17,7 +17,7 @@ vantorel_ensure_packages() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq && apt-get install -y -qq --no-install-recommends $missing
+    apt-get update -qq && apt-get install -y -qq $missing
   else
     echo "These Debian packages are missing. Install them with:"
     echo "  sudo apt-get install -y$missing"
