@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "lib/display/screen.h"
 #include "lib/platform/headless/headless_display.h"
 #include "lib/platform/i_kernel.h"
+#include "tools/bmp_writer/bmp_writer.h"
 
 namespace worldtest {
 
@@ -26,49 +26,18 @@ struct Rgb {
   uint8_t blue;
 };
 
-// A bottom-up 24-bit BMP of the given size; pixel(x, y) gives the colour of
-// column x of row y, row 0 being the top of the picture.
+// A 24-bit BMP of the given size; pixel(x, y) gives the colour of column x
+// of row y, row 0 being the top of the picture.
 inline void writeBmp(const std::string& path, int width, int height, const std::function<Rgb(int, int)>& pixel) {
-  const int rowBytes = (width * 3 + 3) & ~3;
-  const uint32_t imageBytes = static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(height);
-  std::vector<uint8_t> file;
-  auto put16 = [&file](uint32_t v) {
-    file.push_back(static_cast<uint8_t>(v));
-    file.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto put32 = [&put16](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  file.push_back('B');
-  file.push_back('M');
-  put32(14 + 40 + imageBytes);
-  put32(0);
-  put32(14 + 40);
-  put32(40);
-  put32(static_cast<uint32_t>(width));
-  put32(static_cast<uint32_t>(height));
-  put16(1);
-  put16(24);
-  put32(0);  // no compression
-  put32(imageBytes);
-  put32(2835);
-  put32(2835);
-  put32(0);
-  put32(0);
-  for (int y = height - 1; y >= 0; --y) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const Rgb c = pixel(x, y);
-      file.push_back(c.blue);
-      file.push_back(c.green);
-      file.push_back(c.red);
+      rgb.insert(rgb.end(), {c.red, c.green, c.blue});
     }
-    for (int pad = width * 3; pad < rowBytes; ++pad) file.push_back(0);
   }
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr) << path;
-  ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
-  std::fclose(out);
+  ASSERT_TRUE(bmpw::writeFile(path, bmpw::encode24(width, height, rgb))) << path;
 }
 
 // A display in a chosen mode, a temporary folder, and the fake clock.
