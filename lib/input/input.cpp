@@ -18,6 +18,47 @@ constexpr uint32_t kCooperativeFlags = platform::DISCL_NONEXCLUSIVE | platform::
 
 static_assert(sizeof(KRVMouseState) == platform::kMouseStateBytes);
 
+// What tells the mouse and the keyboard apart when their device is made.
+struct DeviceSetup {
+  platform::InputDeviceKind kind;
+  platform::InputDataFormat format;
+  const char* createFailed;
+  const char* dataFormatFailed;
+  const char* cooperativeLevelFailed;
+};
+
+constexpr DeviceSetup kMouseSetup{
+    platform::InputDeviceKind::kSystemMouse, platform::InputDataFormat::kMouse,
+    "Could not create DirectInputDevice for the mouse", "Could not SetDataFormat for the mouse inputdevice",
+    "Could not SetCooperativeLevel for the mouse inputdevice"};
+
+constexpr DeviceSetup kKeyboardSetup{
+    platform::InputDeviceKind::kSystemKeyboard, platform::InputDataFormat::kKeyboard,
+    "Could not create DirectInputDevice for the keyboard", "Could not SetDataFormat for the keyboard inputdevice",
+    "Could not SetCooperativeLevel for the keyboard inputdevice"};
+
+// Makes the device, sets its data format and binds it to the window; the
+// device is not acquired here (the first read does that). On failure the
+// device made so far stays in *device for releaseAll.
+bool createDevice(platform::InputSystem* system, const KRVWindow* window, const DeviceSetup& setup,
+                  platform::InputDevice** device) {
+  *device = platform::createInputDevice(system, setup.kind);
+  if (*device == nullptr) {
+    errorSink.report("%s", setup.createFailed);
+    return false;
+  }
+  if (!platform::setInputDataFormat(*device, setup.format)) {
+    errorSink.report("%s", setup.dataFormatFailed);
+    return false;
+  }
+  platform::WindowHandle handle = window != nullptr ? window->handle : nullptr;
+  if (!platform::setInputCooperativeLevel(*device, handle, kCooperativeFlags)) {
+    errorSink.report("%s", setup.cooperativeLevelFailed);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 KRVInput::~KRVInput() { releaseAll(); }
@@ -40,39 +81,10 @@ bool KRVInput::create(KRVWindow* window, bool keyboard, bool mouse) {
   return true;
 }
 
-bool KRVInput::createMouse() {
-  mouseDevice = platform::createInputDevice(directInput, platform::InputDeviceKind::kSystemMouse);
-  if (mouseDevice == nullptr) {
-    errorSink.report("Could not create DirectInputDevice for the mouse");
-    return false;
-  }
-  if (!platform::setInputDataFormat(mouseDevice, platform::InputDataFormat::kMouse)) {
-    errorSink.report("Could not SetDataFormat for the mouse inputdevice");
-    return false;
-  }
-  platform::WindowHandle handle = window != nullptr ? window->handle : nullptr;
-  if (!platform::setInputCooperativeLevel(mouseDevice, handle, kCooperativeFlags)) {
-    errorSink.report("Could not SetCooperativeLevel for the mouse inputdevice");
-    return false;
-  }
-  return true;  // the first read acquires it
-}
+bool KRVInput::createMouse() { return createDevice(directInput, window, kMouseSetup, &mouseDevice); }
 
 bool KRVInput::createKeyboard() {
-  keyboardDevice = platform::createInputDevice(directInput, platform::InputDeviceKind::kSystemKeyboard);
-  if (keyboardDevice == nullptr) {
-    errorSink.report("Could not create DirectInputDevice for the keyboard");
-    return false;
-  }
-  if (!platform::setInputDataFormat(keyboardDevice, platform::InputDataFormat::kKeyboard)) {
-    errorSink.report("Could not SetDataFormat for the keyboard inputdevice");
-    return false;
-  }
-  platform::WindowHandle handle = window != nullptr ? window->handle : nullptr;
-  if (!platform::setInputCooperativeLevel(keyboardDevice, handle, kCooperativeFlags)) {
-    errorSink.report("Could not SetCooperativeLevel for the keyboard inputdevice");
-    return false;
-  }
+  if (!createDevice(directInput, window, kKeyboardSetup, &keyboardDevice)) return false;
   keyState = static_cast<uint8_t*>(std::malloc(platform::kKeyboardStateBytes));
   return true;
 }
