@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "lib/diag/error_sink.h"
@@ -53,22 +54,26 @@ int MipTexture::release() {
 }
 
 int MipTexture::load(const char* fileName, Crop crop) {
-  KRVSurface* image = KRVLoadImage(screen, fileName);
-  if (image == nullptr) return -1;
+  // The image surface is only a source: it goes on every path.
+  const std::unique_ptr<KRVSurface> image(KRVLoadImage(screen, fileName));
+  if (!image) return -1;
 
   const KRVPixelFormat* format = image->pixelFormat;
   if (format == nullptr || format->bitsPerPixel != 32) {
     errorSink.report("Texture images must have 32 bits per pixel : %i", format != nullptr ? format->bitsPerPixel : 0);
-    delete image;
     return -1;
   }
   if (image->width < 1 || image->height < 1) {
     errorSink.report("Bad image file");
-    delete image;
     return -1;
   }
 
   release();
+  // A failure from here on leaves the texture empty.
+  auto fail = [this] {
+    release();
+    return -1;
+  };
 
   widthLog2 = floorLog2(image->width);
   heightLog2 = floorLog2(image->height);
@@ -89,22 +94,14 @@ int MipTexture::load(const char* fileName, Crop crop) {
   }
   if (levels == nullptr || levels[0] == nullptr) {
     errorSink.report("Could not allocate texture levels : %i,%i", int{width}, int{height});
-    release();
-    delete image;
-    return -1;
+    return fail();
   }
 
-  if (!image->lock()) {
-    release();
-    delete image;
-    return -1;
-  }
+  if (!image->lock()) return fail();
   if (image->pixels == nullptr || image->pitch < 4 * image->width) {
     image->unlock();
     errorSink.report("Could not lock the surface");
-    release();
-    delete image;
-    return -1;
+    return fail();
   }
   // Top-left width x height pixels; the rest of the image is dropped.
   for (int y = 0; y < height; ++y) {
@@ -120,14 +117,10 @@ int MipTexture::load(const char* fileName, Crop crop) {
     levels[k] = new (std::nothrow) uint32_t[size_t{static_cast<uint32_t>(width >> k)} * (height >> k)];
     if (levels[k] == nullptr) {
       errorSink.report("Could not allocate texture levels : %i,%i", width >> k, height >> k);
-      release();
-      delete image;
-      return -1;
+      return fail();
     }
     buildLevel(k, format->redShift, format->greenShift, format->blueShift);
   }
-
-  delete image;
   return 0;
 }
 
