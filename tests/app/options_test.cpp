@@ -1,0 +1,89 @@
+// The command line of vantorel: what each option stores, the problems that
+// refuse a command line (each naming what is at fault), and a usage text that
+// lists every option of the table.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<const char*> arguments, ProgramOptions& options, std::string& problem) {
+  arguments.insert(arguments.begin(), "vantorel");
+  return parseProgramOptions(static_cast<int>(arguments.size()), arguments.data(), options, problem);
+}
+
+}  // namespace
+
+TEST(ProgramOptions, NoArgumentsGiveTheDefaults) {
+  ProgramOptions options;
+  options.headless = true;  // parsing starts from the defaults, whatever was there
+  std::string problem;
+  ASSERT_TRUE(parse({}, options, problem));
+  EXPECT_TRUE(options.recordFile.empty() && options.playFile.empty() && options.timedemoFile.empty());
+  EXPECT_TRUE(options.dataFolder.empty());
+  EXPECT_FALSE(options.headless || options.help || options.version);
+}
+
+TEST(ProgramOptions, EachOptionStoresItsValue) {
+  ProgramOptions options;
+  std::string problem;
+  ASSERT_TRUE(parse({"--record", "a.demo", "--data", "/tmp/tex"}, options, problem)) << problem;
+  EXPECT_EQ(options.recordFile, "a.demo");
+  EXPECT_EQ(options.dataFolder, "/tmp/tex");
+  ASSERT_TRUE(parse({"--play", "b.demo"}, options, problem)) << problem;
+  EXPECT_EQ(options.playFile, "b.demo");
+  EXPECT_TRUE(options.recordFile.empty());
+  ASSERT_TRUE(parse({"--headless", "--timedemo", "c.demo"}, options, problem)) << problem;
+  EXPECT_EQ(options.timedemoFile, "c.demo");
+  EXPECT_TRUE(options.headless);
+  ASSERT_TRUE(parse({"--help"}, options, problem));
+  EXPECT_TRUE(options.help);
+  ASSERT_TRUE(parse({"--version"}, options, problem));
+  EXPECT_TRUE(options.version);
+  // A value that looks like an option is still the value.
+  ASSERT_TRUE(parse({"--record", "--play"}, options, problem)) << problem;
+  EXPECT_EQ(options.recordFile, "--play");
+}
+
+TEST(ProgramOptions, BadCommandLinesAreRefusedNamingTheFault) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* named;  // must appear in the problem
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "'--bogus'"},
+      {{"-x"}, "'-x'"},
+      {{"walk.demo"}, "'walk.demo'"},
+      {{"--record"}, "'--record'"},
+      {{"--play", ""}, "'--play'"},
+      {{"--data"}, "'--data'"},
+      {{"--headless"}, "'--headless'"},
+      {{"--headless", "--play", "p.demo"}, "'--headless'"},
+      {{"--record", "a", "--play", "b"}, "'--record'"},
+      {{"--play", "a", "--timedemo", "b"}, "'--timedemo'"},
+  };
+  for (const Case& c : cases) {
+    ProgramOptions options;
+    std::string problem;
+    SCOPED_TRACE(c.named);
+    EXPECT_FALSE(parse(c.arguments, options, problem));
+    EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << "one line: " << problem;
+  }
+}
+
+TEST(ProgramOptions, UsageListsEveryOptionWithItsValue) {
+  const std::string usage = programUsage();
+  for (int i = 0; i < kProgramOptionCount; ++i) {
+    const OptionSpec& spec = kProgramOptions[i];
+    std::string expected = spec.name;
+    if (spec.valueName != nullptr) expected += std::string(" ") + spec.valueName;
+    EXPECT_NE(usage.find(expected), std::string::npos) << expected;
+    EXPECT_NE(usage.find(spec.help), std::string::npos) << spec.help;
+  }
+  EXPECT_EQ(usage.back(), '\n');
+  EXPECT_EQ(programVersion().rfind("vantorel ", 0), 0u);
+}
