@@ -42,6 +42,9 @@ KRVFileData* KRVFileLoader::open(const char* fileName) {
     errorSink.report("Could not open file : %s", "(null)");
     return nullptr;
   }
+  // From here on the name is the path in the loader's folder.
+  const std::string path = resolve(fileName);
+  fileName = path.c_str();
   std::FILE* stream = std::fopen(fileName, "rb");
   if (stream == nullptr) {
     errorSink.report("Could not open file : %s", fileName);

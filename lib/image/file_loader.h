@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "lib/diag/object.h"
 
@@ -26,6 +27,13 @@ class KRVFileLoader : public KRVObject {
   ~KRVFileLoader() override = default;
 
   virtual KRVFileData* open(const char* fileName);
+
+  // The path open() reads for a name: a relative name inside folder, an
+  // absolute one (or any name while folder is empty) as it is.
+  std::string resolve(const char* fileName) const;
+
+  // The folder relative names are read from; empty means the current folder.
+  std::string folder;
 };
 
 // The size of an open stream in bytes; the stream position is kept. -1 when
