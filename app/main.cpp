@@ -1,9 +1,11 @@
 // The process entry: reads the command line, answers --help and --version,
-// refuses a bad command line before any window opens, and otherwise hands over
-// to the program's entry with this process's instance handle.
+// refuses a bad command line before any window opens, chooses the folder the
+// textures are read from, and otherwise hands over to the program's entry with
+// this process's instance handle.
 #include <cstdio>
 #include <string>
 
+#include "app/data_folder.h"
 #include "app/entry.h"
 #include "app/options.h"
 
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
     std::fputs(programVersion().c_str(), stdout);
     return 0;
   }
+  useDataFolder(options.dataFolder);
   return WinMain(platform::currentInstance(), nullptr, "", 1);
 }
