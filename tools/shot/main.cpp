@@ -1,7 +1,8 @@
 // vantorel-shot: renders one frame of the 3D view headless, with the textures
-// of the current directory, and writes it as a 24-bit BMP.
+// of the current directory, and writes it as a 24-bit BMP, or as a PNG when
+// the output name ends in ".png" (the build makes the program's icon so).
 //   vantorel-shot [--size WxH] [--pos X,Y] [--heading H] [--eye E] [--mip M]
-//                 [--bilinear B] [--walls 0|1] [--banded 0|1] [--out FILE]
+//                 [--bilinear B] [--walls 0|1] [--banded 0|1] [--out FILE] [--help]
 // Every option defaults to the game's start state. The frame is what the
 // view draws on a back surface cleared to 0 (the "!" marker of a rebuilt
 // floor table included, as the direct pass draws it); no counter, hint or
@@ -16,6 +17,7 @@
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "tools/bmp_writer/bmp_writer.h"
+#include "tools/shot/png_writer.h"
 #include "tools/shot/shot_options.h"
 #include "world/game.h"
 
@@ -39,14 +41,22 @@ std::vector<uint8_t> surfaceRgb(KRVSurface& surface) {
   return rgb;
 }
 
+bool endsWithPng(const std::string& name) {
+  return name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   shot::Options options;
   std::string problem;
   if (!shot::parseOptions(argc, argv, options, problem)) {
-    std::fprintf(stderr, "vantorel-shot: %s\n%s", problem.c_str(), shot::kUsage);
+    std::fprintf(stderr, "vantorel-shot: %s (--help shows the usage)\n", problem.c_str());
     return 2;
+  }
+  if (options.help) {
+    std::fputs(shot::kUsage, stdout);
+    return 0;
   }
 
   KRVScreen display;
@@ -70,7 +80,9 @@ int main(int argc, char** argv) {
     display.back->clear(0);
     game.renderView();
     const std::vector<uint8_t> rgb = surfaceRgb(*display.back);
-    if (rgb.empty() || !bmpw::writeFile(options.out, bmpw::encode24(options.width, options.height, rgb))) {
+    const std::vector<uint8_t> file = endsWithPng(options.out) ? png::encodeRgb(options.width, options.height, rgb)
+                                                                : bmpw::encode24(options.width, options.height, rgb);
+    if (rgb.empty() || file.empty() || !bmpw::writeFile(options.out, file)) {
       std::fprintf(stderr, "vantorel-shot: cannot write %s\n", options.out.c_str());
       status = 1;
     }

@@ -10,10 +10,20 @@
 namespace shot {
 
 const char kUsage[] =
-    "usage: vantorel-shot [--size WxH] [--pos X,Y] [--heading H] [--eye E] [--mip 0|1|2]\n"
-    "                     [--bilinear 0|1|2|3] [--walls 0|1] [--banded 0|1] [--out FILE]\n"
-    "defaults: --size 640x480 --pos 4000,4000 --heading 0.001 --eye 640 --mip 2 --bilinear 1\n"
-    "          --walls 1 --banded 1 --out shot.bmp\n";
+    "usage: vantorel-shot [OPTION]...\n"
+    "Renders one frame of the 3D view without a window, with the textures of the\n"
+    "current folder, and writes it as a 24-bit BMP (or a PNG when FILE ends in .png).\n"
+    "\n"
+    "  --size WxH          frame size, 1 to 16384 on a side (640x480)\n"
+    "  --pos X,Y           camera position in world units (4000,4000)\n"
+    "  --heading H         camera heading in radians (0.001)\n"
+    "  --eye E             eye height in world units (640)\n"
+    "  --mip 0|1|2         MIP-mapping: off, 1, 2 (2)\n"
+    "  --bilinear 0|1|2|3  filtering: nearest, bilinear, MMX, MMX-2 (1)\n"
+    "  --walls 0|1         draw the walls (1)\n"
+    "  --banded 0|1        draw through the band surfaces (1)\n"
+    "  --out FILE          the file to write (shot.bmp)\n"
+    "  --help              print this help and exit\n";
 
 namespace {
 
@@ -49,17 +59,29 @@ bool wholeFloat(const char* text, float& value) {
   return parseFloat(text, end, value) && *end == '\0';
 }
 
+bool takesValue(const std::string& name) {
+  for (const char* known : {"--size", "--pos", "--heading", "--eye", "--mip", "--bilinear", "--walls", "--banded",
+                            "--out"}) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& problem) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     if (name == "--help" || name == "-h") {
-      problem = "help requested";
+      options.help = true;
+      return true;
+    }
+    if (!takesValue(name)) {
+      problem = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'" : "unexpected argument '" + name + "'";
       return false;
     }
     if (i + 1 >= argc) {
-      problem = name.rfind("--", 0) == 0 ? "missing value after " + name : "unexpected argument " + name;
+      problem = "missing value after '" + name + "'";
       return false;
     }
     const char* value = argv[++i];
@@ -87,12 +109,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     } else if (name == "--out") {
       options.out = value;
       ok = !options.out.empty();
-    } else {
-      problem = "unknown option " + name;
-      return false;
     }
     if (!ok) {
-      problem = "bad value '" + std::string(value) + "' for " + name;
+      problem = "bad value '" + std::string(value) + "' for '" + name + "'";
       return false;
     }
   }

@@ -18,11 +18,13 @@ struct Options {
   int walls = 1;
   int banded = 1;
   std::string out = "shot.bmp";
+  bool help = false;  // --help: print the usage and stop
 };
 
 extern const char kUsage[];
 
-// False with a description of the first bad argument.
+// False with a one-line description of the first bad argument, naming it.
+// --help sets help and ends the parse.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& problem);
 
 }  // namespace shot
