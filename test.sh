@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Vantorel and runs the whole test suite twice: once in the Release
 # build, once under AddressSanitizer and UndefinedBehaviorSanitizer. Then the
-# real-window test runs the real program under a virtual X server.
+# real-window test runs the real program under a virtual X server, and the
+# Debian package is built from the Release build, checked and started.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -24,4 +25,6 @@ if [ -x tests/app/real_window_test.sh ]; then
   echo "== Real window under a virtual X server"
   tests/app/real_window_test.sh build/release
 fi
+echo "== The Debian package, from the Release build"
+tests/packaging/package_test.sh build/release
 echo "== All tests passed"

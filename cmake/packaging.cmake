@@ -76,7 +76,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VANTOREL_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "first-person walk through a small walled level
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
 A full-screen, first-person walk through a level of 40 by 20 cells, drawn
 every frame by its own software renderer: one ray per screen column,
 MIP-mapped and bilinear-filtered brick walls and a perspective floor. Walk
@@ -89,4 +89,7 @@ render single frames into image files and time the renderer.")
 # and C++ run-time) as dpkg-shlibdeps finds them, and a font for the text.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine | fonts-dejavu-core")
+# Debian's place for the binaries of a game, and its strip step.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_layout.cmake)
+set(CPACK_VANTOREL_STRIP ${CMAKE_STRIP})
 include(CPack)

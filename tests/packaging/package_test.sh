@@ -1,0 +1,279 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build and checks it: control
+# fields, file list, check sums, the icon, the desktop entry and the manual
+# pages, lintian's verdict when lintian is installed, a staged cmake --install
+# into another prefix, and the unpacked program started under a virtual X
+# server from an unrelated folder, where it must find its textures through
+# its own location (walls on the screen), without them say so and still
+# start, and with --data DIR read them from DIR.
+#   usage: package_test.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
+for tool in cpack dpkg-deb Xvfb matchbox-window-manager xdotool import convert compare identify gzip groff; do
+  command -v "$tool" >/dev/null || { echo "package test: $tool is missing"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+
+# ---- X session: a virtual X server on a free display, a window manager ----
+
+# Starts Xvfb on a display it picks itself (-displayfd) and a window manager;
+# exports DISPLAY.
+start_x() {
+  local size=$1
+  local display_file="$work/display"
+  : >"$display_file"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local number=""
+  for _ in $(seq 100); do
+    number=$(head -n 1 "$display_file" 2>/dev/null || true)
+    [ -n "$number" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$number" ] || fail "the virtual X server did not start"
+  export DISPLAY=":$number"
+  matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.3
+}
+
+# Ends a process this script started, by its pid, and waits for it.
+stop_pid() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+stop_x() {
+  stop_pid "$game_pid"
+  game_pid=""
+  stop_pid "$wm_pid"
+  wm_pid=""
+  stop_pid "$xvfb_pid"
+  xvfb_pid=""
+}
+
+# A key pressed as a person does: down, a moment, up.
+press() {
+  xdotool keydown "$1"
+  sleep 0.15
+  xdotool keyup "$1"
+}
+
+# Starts "$@" in folder $1 with its output in $work/game.log; waits for the
+# window titled Vantorel.
+start_game() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$@") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  local window_id=""
+  for _ in $(seq 80); do
+    window_id=$(xdotool search --name '^Vantorel$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window_id" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "vantorel ended at start-up"
+    sleep 0.1
+  done
+  [ -n "$window_id" ] || fail "no window titled Vantorel appeared"
+  xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
+  xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
+  sleep 1.5
+}
+
+# Escape must end the program with status 0 within three seconds.
+leave_game() {
+  press Escape
+  local status=""
+  for _ in $(seq 30); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      wait "$game_pid" && status=0 || status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$status" ] || fail "Escape did not end the program"
+  game_pid=""
+  [ "$status" = 0 ] || fail "the program ended with status $status"
+}
+
+# ---------------------------------------------------------------------------
+
+cleanup() {
+  stop_x
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "package test FAILED: $*"
+  [ -f "$work/game.log" ] && sed 's/^/    game: /' "$work/game.log"
+  exit 1
+}
+
+# A number as ImageMagick prints it (it may say 1.22682e+06), rounded.
+integer() { awk -v n="$1" 'BEGIN { printf "%d\n", n + 0.5 }'; }
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+architecture=$(dpkg --print-architecture)
+package="$work/pkg/vantorel_${version}_${architecture}.deb"
+
+echo "== building the package"
+(cd "$build" && cpack -G DEB -B "$work/pkg") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
+[ -f "$package" ] || fail "cpack made no $(basename "$package")"
+echo "$(basename "$package"): $(stat -c %s "$package") bytes"
+
+echo "== control fields"
+field() { dpkg-deb -f "$package" "$1"; }
+[ "$(field Package)" = vantorel ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$architecture" ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+depends=$(field Depends)
+for wanted in 'libsdl2-2.0-0' 'libsdl2-ttf-2.0-0' 'fonts-wine | fonts-dejavu-core'; do
+  case ", $depends," in
+    *", $wanted"[\ ,]*) ;;
+    *) fail "Depends lacks '$wanted': $depends" ;;
+  esac
+done
+dpkg-deb -f "$package" | sed 's/^/    /'
+
+echo "== file list"
+expected="./usr/games/vantorel
+./usr/games/vantorel-bench
+./usr/games/vantorel-shot
+./usr/games/vantorel-texcheck
+./usr/games/vantorel-textures
+./usr/share/applications/vantorel.desktop
+./usr/share/doc/vantorel/changelog.gz
+./usr/share/doc/vantorel/copyright
+./usr/share/icons/hicolor/256x256/apps/vantorel.png
+./usr/share/man/man1/vantorel-bench.1.gz
+./usr/share/man/man1/vantorel-shot.1.gz
+./usr/share/man/man1/vantorel-texcheck.1.gz
+./usr/share/man/man1/vantorel-textures.1.gz
+./usr/share/man/man6/vantorel.6.gz
+./usr/share/vantorel/bricks_copyright.bmp
+./usr/share/vantorel/bricks_graffity.bmp
+./usr/share/vantorel/bricks_regular.bmp
+./usr/share/vantorel/ground.bmp"
+listing=$(dpkg-deb -c "$package")
+files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
+[ "$files" = "$expected" ] || fail "the file list differs:$(diff <(echo "$expected") <(echo "$files") | sed 's/^/\n    /')"
+owners=$(awk '{ print $2 }' <<<"$listing" | sort -u)
+[ "$owners" = root/root ] || fail "files not owned by root: $owners"
+awk '$6 ~ /^.\/usr\/games\/./ && $1 != "-rwxr-xr-x" { bad = 1 } END { exit bad }' <<<"$listing" ||
+  fail "a binary is not mode 755"
+echo "$(wc -l <<<"$files") files, as expected"
+
+root="$work/root"
+dpkg-deb -x "$package" "$root"
+dpkg-deb -e "$package" "$work/control"
+(cd "$root" && md5sum --quiet -c "$work/control/md5sums") || fail "the md5sums do not match the files"
+
+echo "== icon, desktop entry, manual pages"
+[ "$(identify -format '%m %wx%h' "$root/usr/share/icons/hicolor/256x256/apps/vantorel.png")" = "PNG 256x256" ] ||
+  fail "the icon is not a 256 x 256 PNG"
+# The icon is the frame tool's view; an independent PNG reader must see the
+# very pixels the tool writes as BMP.
+(cd "$root/usr/share/vantorel" &&
+  "$root/usr/games/vantorel-shot" --size 256x256 --pos 15600,4400 --heading 4.75 --out "$work/icon.bmp") ||
+  fail "the unpacked vantorel-shot failed"
+differing=$(compare -metric AE "$root/usr/share/icons/hicolor/256x256/apps/vantorel.png" "$work/icon.bmp" null: 2>&1 || true)
+[ "$(integer "${differing%% *}")" = 0 ] || fail "the icon differs from the rendered view in $differing pixels"
+icon_colours=$(identify -format '%k' "$root/usr/share/icons/hicolor/256x256/apps/vantorel.png")
+[ "$(integer "$icon_colours")" -gt 256 ] || fail "the icon shows no textured view ($icon_colours colours)"
+desktop="$root/usr/share/applications/vantorel.desktop"
+for line in '[Desktop Entry]' 'Type=Application' 'Name=Vantorel' 'Exec=vantorel' 'Icon=vantorel'; do
+  grep -qxF "$line" "$desktop" || fail "the desktop entry lacks '$line'"
+done
+grep -qE '^Categories=(.*;)?Game;' "$desktop" || fail "the desktop entry is not in the Game category"
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop" || fail "desktop-file-validate"; fi
+for page in "$root"/usr/share/man/man*/*.gz; do
+  gzip -t "$page" || fail "$page is not gzip"
+  warnings=$(zcat "$page" | groff -man -ww -z -Tutf8 2>&1)
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+done
+for section in CONTROLS OPTIONS FILES ENVIRONMENT; do
+  zcat "$root/usr/share/man/man6/vantorel.6.gz" | grep -q "^\.SH $section" || fail "vantorel(6) has no $section"
+done
+echo "icon: PNG 256x256, $icon_colours colours, same pixels as the view; desktop entry and manual pages ok"
+
+echo "== lintian"
+if command -v lintian >/dev/null; then
+  lintian --pedantic --display-info "$package" >"$work/lintian.log" 2>&1 || true
+  { grep -v '^running with root privileges' "$work/lintian.log" || true; } | sed 's/^/    /'
+  if grep -qE '^[EW]: ' "$work/lintian.log"; then fail "lintian reports errors or warnings"; fi
+  echo "lintian: no errors, no warnings ($(grep -cE '^[IPX]: ' "$work/lintian.log" || true) notes)"
+else
+  echo "lintian: not installed, skipped"
+fi
+
+echo "== cmake --install into a staged prefix"
+DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/vantorel >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "cmake --install failed"; }
+staged="$work/stage/opt/vantorel"
+for file in bin/vantorel bin/vantorel-textures bin/vantorel-texcheck bin/vantorel-shot bin/vantorel-bench \
+  share/vantorel/ground.bmp share/applications/vantorel.desktop share/icons/hicolor/256x256/apps/vantorel.png \
+  share/man/man6/vantorel.6.gz share/man/man1/vantorel-shot.1.gz; do
+  [ -f "$staged/$file" ] || fail "cmake --install put no $file under the prefix"
+done
+echo "staged install under /opt/vantorel: ok"
+
+echo "== the unpacked program under a virtual X server"
+elsewhere="$work/elsewhere"
+mkdir -p "$elsewhere"
+start_x 640x480
+
+# The window fills the 640 x 480 screen; rows 20 to 235 lie above the horizon,
+# below the text row: only walls draw there.
+start_game "$elsewhere" "$root/usr/games/vantorel"
+import -window root "$work/walls.png"
+wall_colours=$(convert "$work/walls.png" -crop 640x216+0+20 +repage -format '%k' info:)
+[ "$(integer "$wall_colours")" -gt 64 ] || fail "no walls above the horizon ($wall_colours colours)"
+! grep -q "textures not found\|missing in" "$work/game.log" || fail "the unpacked program did not find its textures"
+leave_game
+echo "unpacked /usr tree, started from another folder: walls drawn ($wall_colours colours above the horizon)"
+
+# The staged tree of cmake --install, moved again: the data folder still
+# follows the binary.
+mv "$work/stage/opt/vantorel" "$work/moved"
+start_game "$elsewhere" "$work/moved/bin/vantorel"
+import -window root "$work/moved.png"
+moved_colours=$(convert "$work/moved.png" -crop 640x216+0+20 +repage -format '%k' info:)
+[ "$(integer "$moved_colours")" -gt 64 ] || fail "the moved install draws no walls ($moved_colours colours)"
+leave_game
+echo "moved install: walls drawn ($moved_colours colours above the horizon)"
+
+# The binary alone, without a data folder: it says so and still starts.
+mkdir -p "$work/lonely/bin"
+cp "$root/usr/games/vantorel" "$work/lonely/bin/"
+start_game "$elsewhere" "$work/lonely/bin/vantorel"
+grep -q "^vantorel: textures not found in the current folder or in '$work/lonely/share/vantorel'" "$work/game.log" ||
+  fail "without textures the program does not say where it looked"
+import -window root "$work/lonely.png"
+lonely_colours=$(convert "$work/lonely.png" -crop 640x216+0+20 +repage -format '%k' info:)
+[ "$(integer "$lonely_colours")" -le 64 ] || fail "walls without textures? ($lonely_colours colours above the horizon)"
+leave_game
+echo "without textures ($lonely_colours colours above the horizon): $(head -n 1 "$work/game.log")"
+
+# The same binary told where the textures are.
+start_game "$elsewhere" "$work/lonely/bin/vantorel" --data "$root/usr/share/vantorel"
+import -window root "$work/data.png"
+data_colours=$(convert "$work/data.png" -crop 640x216+0+20 +repage -format '%k' info:)
+[ "$(integer "$data_colours")" -gt 64 ] || fail "--data DIR draws no walls ($data_colours colours)"
+[ ! -s "$work/game.log" ] || fail "--data DIR with all four textures printed something"
+leave_game
+echo "--data DIR: walls drawn ($data_colours colours above the horizon)"
+
+stop_x
+echo "package test passed"
