@@ -17,11 +17,11 @@ add_custom_command(OUTPUT ${texture_files}
   DEPENDS vantorel-textures
   COMMENT "Generating the textures to install")
 
-# The icon: a view of the graffiti wall, 256 x 256, rendered by the frame tool.
+# The icon: the graffiti wall close up, 256 x 256, rendered by the frame tool.
 set(icon_file ${staging}/icon/vantorel.png)
 add_custom_command(OUTPUT ${icon_file}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${staging}/icon
-  COMMAND vantorel-shot --size 256x256 --pos 15600,4400 --heading 4.75 --out ${icon_file}
+  COMMAND vantorel-shot --size 256x256 --pos 17200,4400 --heading 4.75 --out ${icon_file}
   WORKING_DIRECTORY ${data_build_dir}
   DEPENDS vantorel-shot ${texture_files}
   COMMENT "Rendering the icon")

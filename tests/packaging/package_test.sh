@@ -186,7 +186,7 @@ echo "== icon, desktop entry, manual pages"
 # The icon is the frame tool's view; an independent PNG reader must see the
 # very pixels the tool writes as BMP.
 (cd "$root/usr/share/vantorel" &&
-  "$root/usr/games/vantorel-shot" --size 256x256 --pos 15600,4400 --heading 4.75 --out "$work/icon.bmp") ||
+  "$root/usr/games/vantorel-shot" --size 256x256 --pos 17200,4400 --heading 4.75 --out "$work/icon.bmp") ||
   fail "the unpacked vantorel-shot failed"
 differing=$(compare -metric AE "$root/usr/share/icons/hicolor/256x256/apps/vantorel.png" "$work/icon.bmp" null: 2>&1 || true)
 [ "$(integer "${differing%% *}")" = 0 ] || fail "the icon differs from the rendered view in $differing pixels"
