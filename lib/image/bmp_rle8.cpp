@@ -61,12 +61,12 @@ bool decodeRle8(const Layout& layout, const Palette& palette, const uint8_t* byt
     } else if (second == 1) {  // end of bitmap
       break;
     } else if (second == 2) {  // delta: dx columns right, dy rows up
+      // A column past the row end only means that nothing more is written
+      // in this row; rows past the top end the loop.
       if (position + 4 > end) return false;
       x += bytes[position + 2];
       row += bytes[position + 3];
       position += 4;
-      // A delta that leaves the image ends the picture.
-      if (x > width) break;
     } else {
       // An absolute run of second indices, padded to an even length. A run
       // longer than its row is cut at the row end, but reading goes on after

@@ -45,8 +45,12 @@ TEST(BmpRle8, Commands) {
       {"runs and end of line", {2, 1, 2, 2, 0, 0, 4, 3, 0, 0, 1, 1, 0, 1}, true, "1000/3333/1122"},
       {"delta inside the image", {0, 2, 1, 1, 1, 3, 0, 1}, true, "0000/0300/0000"},
       {"delta past the top ends decoding", {2, 1, 0, 2, 0, 5, 3, 2}, true, "0000/0000/1100"},
-      {"delta past the right side ends decoding", {0, 2, 9, 0, 1, 3, 0, 0, 1, 1, 0, 1}, true,
-       "0000/0000/0000"},
+      // A delta past the row end only moves the column on: nothing more is
+      // written in that row, and the next end of line or delta carries on.
+      {"delta past the right side, then end of line", {0, 2, 9, 0, 1, 3, 0, 0, 1, 1, 0, 1}, true,
+       "0000/1000/0000"},
+      {"delta past the right side, then delta up", {0, 2, 5, 0, 4, 3, 0, 2, 0, 1, 2, 2, 0, 0, 3, 1, 0, 1}, true,
+       "1110/0000/0000"},
       // The padding byte after an odd run must be skipped: read as a
       // command, 0 then 1 would end the picture before the last pixel.
       {"odd absolute run with padding", {0, 3, 1, 2, 3, 0, 1, 2, 0, 1}, true, "0000/0000/1232"},
@@ -76,6 +80,16 @@ TEST(BmpRle8, Commands) {
       EXPECT_EQ(picture(decoded), c.picture);
     }
   }
+}
+
+TEST(BmpRle8, DeltaPastTheRowEndKeepsDecoding) {
+  // 4 x 2: delta of 5 columns, end of line, a run of 4 red, end of bitmap.
+  const auto decoded = fixture::decode(fixture::rle8File(4, 2, {0x000000, 0xFF0000}, {0, 2, 5, 0, 0, 0, 4, 1, 0, 1}));
+  ASSERT_TRUE(decoded.ok);
+  std::vector<uint8_t> expected = fixture::solid(4, 1, 0xFF0000);
+  const std::vector<uint8_t> bottom = fixture::solid(4, 1, 0x000000);
+  expected.insert(expected.end(), bottom.begin(), bottom.end());
+  EXPECT_EQ(decoded.rgb, expected) << "a red top row over a black bottom row";
 }
 
 TEST(BmpRle8, StreamOffsetBeyondTheDataGivesPaletteZero) {
