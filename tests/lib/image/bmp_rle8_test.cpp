@@ -131,6 +131,85 @@ TEST(BmpRle8, WriterStreamsRoundTrip) {
   }
 }
 
+// The rule as stated, plainly: the whole picture in palette entry 0 first,
+// then every command in turn. Palette entries are read straight from the
+// file (entry i at offset 54 + 4 i, while inside it).
+fixture::Decoded referenceRle8(const std::vector<uint8_t>& file, int32_t width, int32_t height) {
+  fixture::Decoded out;
+  out.valid = true;
+  out.width = width;
+  out.height = height;
+  const size_t size = file.size();
+  auto entryInside = [&](int i) { return 54 + 4 * static_cast<size_t>(i) + 4 <= size; };
+  auto set = [&](int64_t x, int64_t r, int i) {
+    if (x >= width) return;
+    uint8_t* p = &out.rgb[3 * static_cast<size_t>((height - 1 - r) * width + x)];
+    p[0] = file[54 + 4 * i + 2];
+    p[1] = file[54 + 4 * i + 1];
+    p[2] = file[54 + 4 * i + 0];
+  };
+  if (!entryInside(0)) return out;
+  out.rgb.resize(3 * static_cast<size_t>(width) * height);
+  for (int64_t i = 0; i < int64_t{width} * height; ++i) set(i % width, height - 1 - i / width, 0);
+  size_t at = file[10] | (file[11] << 8) | (file[12] << 16) | (size_t{file[13]} << 24);
+  int64_t x = 0, r = 0;
+  while (r < height && at < size) {
+    if (at + 2 > size) return out;
+    const int a = file[at], b = file[at + 1];
+    if (a > 0) {
+      if (!entryInside(b)) return out;
+      for (int k = 0; k < a; ++k) set(x + k, r, b);
+      x += a;
+      at += 2;
+    } else if (b == 0) {
+      ++r;
+      x = 0;
+      at += 2;
+    } else if (b == 1) {
+      break;
+    } else if (b == 2) {
+      if (at + 4 > size) return out;
+      x += file[at + 2];
+      r += file[at + 3];
+      at += 4;
+    } else {
+      if (at + 2 + b > size) return out;
+      for (int k = 0; k < b; ++k) {
+        if (!entryInside(file[at + 2 + k])) return out;
+        set(x + k, r, file[at + 2 + k]);
+      }
+      x += b;
+      at += 2 + b + (b & 1);
+    }
+  }
+  out.ok = true;
+  return out;
+}
+
+// The reader writes only what the stream reaches and fills the rest with
+// the background afterwards; the picture must be byte for byte the plain
+// rule's, whatever the background colour, gaps and empty rows.
+TEST(BmpRle8, RandomStreamsDecodeAsThePlainRule) {
+  uint32_t state = 777;
+  auto next = [&state]() {
+    state = state * 1664525u + 1013904223u;  // 32-bit linear congruential step
+    return state >> 8;
+  };
+  const bmpw::Palette palettes[] = {kPalette, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
+  for (int round = 0; round < 2000; ++round) {
+    const int32_t width = 1 + static_cast<int32_t>(next() % 40);
+    const int32_t height = 1 + static_cast<int32_t>(next() % 12);
+    const auto stream = fixture::randomRle8Stream(next, width, 4, static_cast<int>(next() % 40));
+    const auto file = fixture::rle8File(width, height, palettes[round % 2], stream);
+    const auto decoded = fixture::decode(file);
+    const auto expected = referenceRle8(file, width, height);
+    ASSERT_EQ(decoded.ok, expected.ok) << "round " << round;
+    if (decoded.ok) {
+      ASSERT_EQ(decoded.rgb, expected.rgb) << "round " << round;
+    }
+  }
+}
+
 // Random streams over small images with exact-size buffers: whatever the
 // commands, every pixel of a decoded image is set (the fill comes first) and
 // nothing is touched outside the buffers (AddressSanitizer checks the latter).
