@@ -33,14 +33,14 @@ constexpr float kWallShade = 0.82f;
 
 void printHelp(const char* program) {
   std::printf(
-               "usage: %s [--ppm OUT] [--] FILE...\n"
-               "Loads each image file as the walk would and prints its size, the texture made of it and\n"
-               "whether the walk can use it (ground.bmp as the floor, any other file as a wall).\n"
-               "  --ppm OUT  write the decoded image of the one FILE to OUT as a binary PPM\n"
-               "  --help     print this help and exit\n"
-               "  --         end of the options: every later argument is a file\n"
-               "Exit status: 0 when every file loaded, 1 when one did not, 2 for a usage error.\n",
-               program);
+      "usage: %s [--ppm OUT] [--] FILE...\n"
+      "Loads each image file as the walk would and prints its size, the texture made of it and\n"
+      "whether the walk can use it (ground.bmp as the floor, any other file as a wall).\n"
+      "  --ppm OUT  write the decoded image of the one FILE to OUT as a binary PPM\n"
+      "  --help     print this help and exit\n"
+      "  --         end of the options: every later argument is a file\n"
+      "Exit status: 0 when every file loaded, 1 when one did not, 2 for a usage error.\n",
+      program);
 }
 
 // A usage error: one line with its reason on stderr.

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "lib/diag/error_sink.h"
-#include "tests/lib/image/temp_dir.h"
 #include "tests/lib/image/fifo.h"
+#include "tests/lib/image/temp_dir.h"
 #include "tools/bmp_writer/bmp_writer.h"
 
 namespace {
