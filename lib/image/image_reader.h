@@ -57,9 +57,11 @@ class KRVImageReader : public KRVObject {
   // Packs the colour buffer into the surface's pixel format.
   void writePixels(const uint8_t* colours, int32_t width, int32_t height, KRVSurface* surface);
   // The same for a buffer whose pixels outside spans are the background:
-  // those are filled in the surface without reading the buffer.
+  // those are filled in the surface without reading the buffer, and not
+  // written at all when the background packs to 0 in a surface known to
+  // start zeroed.
   void writePixelSpans(const uint8_t* colours, const KRVPixelSpans& spans, int32_t width, int32_t height,
-                       KRVSurface* surface);
+                       KRVSurface* surface, bool surfaceZeroed);
 
   KRVScreen* screen = nullptr;
   int32_t surfaceType = 1;  // KRVST_AUTO

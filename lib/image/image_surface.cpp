@@ -54,31 +54,33 @@ KRVSurface* KRVImageReader::createSurface(KRVFileData* data) {
     std::free(colours);
     return nullptr;
   }
-  writePixelSpans(colours, spans, width, height, surface);
+  writePixelSpans(colours, spans, width, height, surface, surface->type == KRVST_USERMEMORY);
   std::free(colours);
   return surface;
 }
 
 void KRVImageReader::writePixels(const uint8_t* colours, int32_t width, int32_t height, KRVSurface* surface) {
-  writePixelSpans(colours, KRVPixelSpans(), width, height, surface);
+  writePixelSpans(colours, KRVPixelSpans(), width, height, surface, false);
 }
 
 void KRVImageReader::writePixelSpans(const uint8_t* colours, const KRVPixelSpans& spans, int32_t width,
-                                     int32_t height, KRVSurface* surface) {
+                                     int32_t height, KRVSurface* surface, bool surfaceZeroed) {
   if (colours == nullptr || surface == nullptr || width > surface->width || height > surface->height) return;
   if (!surface->lock()) return;
   const KRVPixelFormat* format = surface->pixelFormat;
   const size_t bytes = format != nullptr ? storedBytes(format->bitsPerPixel) : 0;
   if (bytes > 0 && surface->pixels != nullptr) {
     uint8_t background[4];
-    store(background, pack(*format, spans.background()), bytes);
+    const uint32_t packedBackground = pack(*format, spans.background());
+    store(background, packedBackground, bytes);
+    const bool fillBackground = !spans.complete() && !(surfaceZeroed && packedBackground == 0);
     for (int32_t y = 0; y < height; ++y) {
       uint8_t* row = surface->pixels + static_cast<ptrdiff_t>(y) * surface->pitch;
       const int32_t begin = spans.begin(y);
       const int32_t end = spans.end(y, width);
       const uint8_t* rgb = colours + (static_cast<size_t>(y) * static_cast<size_t>(width) + begin) * 3;
       for (int32_t x = begin; x < end; ++x, rgb += 3) store(row + bytes * x, pack(*format, rgb), bytes);
-      if (spans.complete()) continue;
+      if (!fillBackground) continue;
       KRVFillPixels(row, background, bytes, static_cast<size_t>(begin));
       KRVFillPixels(row + bytes * end, background, bytes, static_cast<size_t>(width - end));
     }
