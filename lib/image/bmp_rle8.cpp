@@ -19,14 +19,22 @@ class RowWriter {
   // count pixels of palette index from column x of the row counted from
   // the bottom.
   void run(int64_t x, int64_t rowFromBottom, int count, int index) {
-    uint8_t* pixel = open(x, rowFromBottom, count);
-    for (int64_t i = 0; i < clipped(x, count); ++i, pixel += 3) set(pixel, index);
+    const int64_t inside = clipped(x, count);
+    if (inside == 0) return;
+    const uint8_t colour[3] = {palette_.red[index], palette_.green[index], palette_.blue[index]};
+    KRVFillPixels(open(x, rowFromBottom, inside), colour, 3, static_cast<size_t>(inside));
   }
 
   // The palette indices from column x on.
   void indices(int64_t x, int64_t rowFromBottom, const uint8_t* from, int count) {
-    uint8_t* pixel = open(x, rowFromBottom, count);
-    for (int64_t i = 0; i < clipped(x, count); ++i, pixel += 3) set(pixel, from[i]);
+    const int64_t inside = clipped(x, count);
+    if (inside == 0) return;
+    uint8_t* pixel = open(x, rowFromBottom, inside);
+    for (int64_t i = 0; i < inside; ++i, pixel += 3) {
+      pixel[0] = palette_.red[from[i]];
+      pixel[1] = palette_.green[from[i]];
+      pixel[2] = palette_.blue[from[i]];
+    }
   }
 
  private:
@@ -36,21 +44,13 @@ class RowWriter {
     return count < width_ - x ? count : width_ - x;
   }
 
-  // The first pixel at column x, with the span grown to take the clipped
-  // pixels in; null when none of them lies inside the row.
-  uint8_t* open(int64_t x, int64_t rowFromBottom, int count) {
-    const int64_t inside = clipped(x, count);
-    if (inside == 0) return nullptr;
+  // The pixel at column x, with the span grown to take in the inside
+  // pixels from there (at least one, all within the row).
+  uint8_t* open(int64_t x, int64_t rowFromBottom, int64_t inside) {
     const int64_t y = height_ - 1 - rowFromBottom;
     uint8_t* row = output_ + 3 * y * width_;
     spans_->include(row, static_cast<int32_t>(y), static_cast<int32_t>(x), static_cast<int32_t>(x + inside));
     return row + 3 * x;
-  }
-
-  void set(uint8_t* pixel, int index) const {
-    pixel[0] = palette_.red[index];
-    pixel[1] = palette_.green[index];
-    pixel[2] = palette_.blue[index];
   }
 
   uint8_t* output_;

@@ -27,9 +27,25 @@ size_t storedBytes(int bitsPerPixel) {
   return bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32 ? static_cast<size_t>(bitsPerPixel / 8) : 0;
 }
 
-// The low bytes of value, least significant first.
-void store(uint8_t* at, uint32_t value, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+// The low Bytes bytes of value, least significant first.
+template <size_t Bytes>
+void store(uint8_t* at, uint32_t value) {
+  for (size_t i = 0; i < Bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// count pixels from rgb packed into out, Bytes bytes each.
+template <size_t Bytes>
+void packRun(const KRVPixelFormat& format, const uint8_t* rgb, uint8_t* out, int32_t count) {
+  for (int32_t x = 0; x < count; ++x, rgb += 3, out += Bytes) store<Bytes>(out, pack(format, rgb));
+}
+
+void packRun(const KRVPixelFormat& format, const uint8_t* rgb, uint8_t* out, int32_t count, size_t bytes) {
+  switch (bytes) {
+    case 2: packRun<2>(format, rgb, out, count); break;
+    case 3: packRun<3>(format, rgb, out, count); break;
+    case 4: packRun<4>(format, rgb, out, count); break;
+    default: break;
+  }
 }
 
 }  // namespace
@@ -72,14 +88,14 @@ void KRVImageReader::writePixelSpans(const uint8_t* colours, const KRVPixelSpans
   if (bytes > 0 && surface->pixels != nullptr) {
     uint8_t background[4];
     const uint32_t packedBackground = pack(*format, spans.background());
-    store(background, packedBackground, bytes);
+    packRun(*format, spans.background(), background, 1, bytes);
     const bool fillBackground = !spans.complete() && !(surfaceZeroed && packedBackground == 0);
     for (int32_t y = 0; y < height; ++y) {
       uint8_t* row = surface->pixels + static_cast<ptrdiff_t>(y) * surface->pitch;
       const int32_t begin = spans.begin(y);
       const int32_t end = spans.end(y, width);
       const uint8_t* rgb = colours + (static_cast<size_t>(y) * static_cast<size_t>(width) + begin) * 3;
-      for (int32_t x = begin; x < end; ++x, rgb += 3) store(row + bytes * x, pack(*format, rgb), bytes);
+      packRun(*format, rgb, row + bytes * begin, end - begin, bytes);
       if (!fillBackground) continue;
       KRVFillPixels(row, background, bytes, static_cast<size_t>(begin));
       KRVFillPixels(row + bytes * end, background, bytes, static_cast<size_t>(width - end));
