@@ -4,6 +4,7 @@
 #include "lib/display/surface.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -65,7 +66,9 @@ bool KRVSurface::create(KRVScreen* onScreen, int surfaceType, int surfaceWidth, 
     // (width x bits) / 8 bytes, rounded up to a multiple of 8.
     const int64_t rowBytes = static_cast<int64_t>(width) * screen->bitsPerPixel / 8;
     const int64_t rowPitch = (rowBytes + 7) & ~int64_t{7};
-    userBuffer = new (std::nothrow) uint8_t[static_cast<size_t>(rowPitch * height)];
+    // Zeroed, like the display's own surfaces; a large block comes zeroed
+    // from the system without a pass over it.
+    userBuffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(rowPitch), static_cast<size_t>(height)));
     if (userBuffer == nullptr) {
       errorSink.report("Could not create surface - out of system-memory");
       return false;
@@ -110,7 +113,7 @@ bool KRVSurface::release() {
   dc = nullptr;
   locked = false;
   if (userBuffer != nullptr) {
-    delete[] userBuffer;
+    std::free(userBuffer);
     userBuffer = nullptr;
   }
   pixels = nullptr;

@@ -36,6 +36,7 @@ class KRVSurface : public KRVObject {
   KRVSurface() = default;
   ~KRVSurface() override;
 
+  // A new surface of type KRVST_USERMEMORY starts with every byte 0.
   bool create(KRVScreen* screen, int type, int width, int height, int mipCount,
               KRVPixelFormat* format, bool use3D);
   bool release();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class KRVPixelSpans;
+
 namespace bmp {
 
 constexpr int32_t kHeadersSize = 54;       // file header (14) and the smallest information header (40)
@@ -41,8 +43,10 @@ struct Palette {
 };
 void readPalette(const Layout& layout, const uint8_t* bytes, int32_t byteCount, Palette* palette);
 
-// Decodes an RLE8 stream into width x height x 3 bytes (rows top-down).
+// Decodes an RLE8 stream into width x height x 3 bytes (rows top-down). Only
+// the spans of the rows that the stream reaches are written; the rest is
+// palette entry 0, the background of spans.
 bool decodeRle8(const Layout& layout, const Palette& palette, const uint8_t* bytes, int32_t byteCount,
-                uint8_t* output);
+                uint8_t* output, KRVPixelSpans* spans);
 
 }  // namespace bmp

@@ -3,6 +3,7 @@
 #include "lib/image/bmp_reader.h"
 
 #include "lib/image/bmp_layout.h"
+#include "lib/image/pixel_spans.h"
 
 namespace {
 
@@ -107,14 +108,23 @@ bool KRVBmpReader::canDecode(const uint8_t* bytes, int32_t byteCount) {
   return rowsInside(layout, byteCount);
 }
 
-bool KRVBmpReader::readPixels(const uint8_t* bytes, int32_t byteCount, uint8_t* output) {
-  if (output == nullptr || !isValid(bytes, byteCount)) return false;
+bool KRVBmpReader::readPixelSpans(const uint8_t* bytes, int32_t byteCount, uint8_t* output, KRVPixelSpans* spans) {
+  if (output == nullptr || spans == nullptr || !isValid(bytes, byteCount)) return false;
   const bmp::Layout layout = bmp::readLayout(bytes);
   if (!decodableSize(layout)) return false;
   if (isRle8(layout)) {
     bmp::Palette palette;
     bmp::readPalette(layout, bytes, byteCount, &palette);
-    return bmp::decodeRle8(layout, palette, bytes, byteCount, output);
+    return bmp::decodeRle8(layout, palette, bytes, byteCount, output, spans);
   }
+  spans->setComplete();
   return decodeUncompressed(layout, bytes, byteCount, output);
+}
+
+bool KRVBmpReader::readPixels(const uint8_t* bytes, int32_t byteCount, uint8_t* output) {
+  KRVPixelSpans spans;
+  if (!readPixelSpans(bytes, byteCount, output, &spans)) return false;
+  const bmp::Layout layout = bmp::readLayout(bytes);
+  spans.fillBackground(output, layout.width, layout.height, false);
+  return true;
 }

@@ -10,6 +10,7 @@ class KRVBmpReader : public KRVImageReader {
   ~KRVBmpReader() override = default;
 
   bool readPixels(const uint8_t* bytes, int32_t byteCount, uint8_t* output) override;
+  bool readPixelSpans(const uint8_t* bytes, int32_t byteCount, uint8_t* output, KRVPixelSpans* spans) override;
   bool isValid(const uint8_t* bytes, int32_t byteCount) override;
   void getSize(const uint8_t* bytes, int32_t byteCount, int32_t* width, int32_t* height) override;
   bool canDecode(const uint8_t* bytes, int32_t byteCount) override;

@@ -1,45 +1,76 @@
 // RLE8 decoding. Every write is clipped to its row and every command is
-// checked against the end of the data before its bytes are read.
-#include <cstring>
-
+// checked against the end of the data before its bytes are read. Pixels the
+// stream never sets keep the colour of palette entry 0: the decoder writes
+// only the span of each row that the stream reaches and leaves the rest to
+// the spans' background, so a large image with a short stream stays cheap.
 #include "lib/image/bmp_layout.h"
+#include "lib/image/pixel_spans.h"
 
 namespace bmp {
 namespace {
 
-// Every pixel in the colour of one entry: the first row pixel by pixel, the
-// others copied from it.
-void fill(uint8_t* output, int64_t width, int64_t height, const Palette& palette, int index) {
-  for (int64_t x = 0; x < width; ++x) {
-    output[3 * x + 0] = palette.red[index];
-    output[3 * x + 1] = palette.green[index];
-    output[3 * x + 2] = palette.blue[index];
+// Writes the pixels of one row, clipped to the row's end, and keeps the
+// row's span up to date.
+class RowWriter {
+ public:
+  RowWriter(uint8_t* output, int64_t width, int64_t height, const Palette& palette, KRVPixelSpans* spans)
+      : output_(output), width_(width), height_(height), palette_(palette), spans_(spans) {}
+
+  // count pixels of palette index from column x of the row counted from
+  // the bottom.
+  void run(int64_t x, int64_t rowFromBottom, int count, int index) {
+    const int64_t inside = clipped(x, count);
+    if (inside == 0) return;
+    const uint8_t colour[3] = {palette_.red[index], palette_.green[index], palette_.blue[index]};
+    KRVFillPixels(open(x, rowFromBottom, inside), colour, 3, static_cast<size_t>(inside));
   }
-  const size_t rowBytes = static_cast<size_t>(3 * width);
-  for (int64_t y = 1; y < height; ++y) std::memcpy(output + static_cast<size_t>(y) * rowBytes, output, rowBytes);
-}
+
+  // The palette indices from column x on.
+  void indices(int64_t x, int64_t rowFromBottom, const uint8_t* from, int count) {
+    const int64_t inside = clipped(x, count);
+    if (inside == 0) return;
+    uint8_t* pixel = open(x, rowFromBottom, inside);
+    for (int64_t i = 0; i < inside; ++i, pixel += 3) {
+      pixel[0] = palette_.red[from[i]];
+      pixel[1] = palette_.green[from[i]];
+      pixel[2] = palette_.blue[from[i]];
+    }
+  }
+
+ private:
+  // How many of count pixels from column x lie inside the row.
+  int64_t clipped(int64_t x, int count) const {
+    if (x >= width_) return 0;
+    return count < width_ - x ? count : width_ - x;
+  }
+
+  // The pixel at column x, with the span grown to take in the inside
+  // pixels from there (at least one, all within the row).
+  uint8_t* open(int64_t x, int64_t rowFromBottom, int64_t inside) {
+    const int64_t y = height_ - 1 - rowFromBottom;
+    uint8_t* row = output_ + 3 * y * width_;
+    spans_->include(row, static_cast<int32_t>(y), static_cast<int32_t>(x), static_cast<int32_t>(x + inside));
+    return row + 3 * x;
+  }
+
+  uint8_t* output_;
+  int64_t width_;
+  int64_t height_;
+  const Palette& palette_;
+  KRVPixelSpans* spans_;
+};
 
 }  // namespace
 
 bool decodeRle8(const Layout& layout, const Palette& palette, const uint8_t* bytes, int32_t byteCount,
-                uint8_t* output) {
-  const int64_t width = layout.width;
+                uint8_t* output, KRVPixelSpans* spans) {
   const int64_t height = layout.height;
   const uint64_t end = static_cast<uint64_t>(byteCount);
 
   // Pixels the stream never sets keep the colour of entry 0.
   if (palette.count < 1) return false;
-  fill(output, width, height, palette, 0);
-
-  // Puts one pixel of palette index at column x of the row counted from the
-  // bottom; columns past the row end are dropped.
-  auto put = [&](int64_t x, int64_t rowFromBottom, int index) {
-    if (x >= width) return;
-    uint8_t* pixel = output + 3 * ((height - 1 - rowFromBottom) * width + x);
-    pixel[0] = palette.red[index];
-    pixel[1] = palette.green[index];
-    pixel[2] = palette.blue[index];
-  };
+  if (!spans->startEmpty(layout.height, palette.red[0], palette.green[0], palette.blue[0])) return false;
+  RowWriter writer(output, layout.width, height, palette, spans);
 
   uint64_t position = layout.dataOffset;
   int64_t x = 0;
@@ -51,7 +82,7 @@ bool decodeRle8(const Layout& layout, const Palette& palette, const uint8_t* byt
     if (first > 0) {
       // A run: first pixels of colour second.
       if (second >= palette.count) return false;
-      for (int i = 0; i < first && x + i < width; ++i) put(x + i, row, second);
+      writer.run(x, row, first, second);
       x += first;
       position += 2;
     } else if (second == 0) {  // end of line
@@ -61,12 +92,12 @@ bool decodeRle8(const Layout& layout, const Palette& palette, const uint8_t* byt
     } else if (second == 1) {  // end of bitmap
       break;
     } else if (second == 2) {  // delta: dx columns right, dy rows up
+      // A column past the row end only means that nothing more is written
+      // in this row; rows past the top end the loop.
       if (position + 4 > end) return false;
       x += bytes[position + 2];
       row += bytes[position + 3];
       position += 4;
-      // A delta that leaves the image ends the picture.
-      if (x > width) break;
     } else {
       // An absolute run of second indices, padded to an even length. A run
       // longer than its row is cut at the row end, but reading goes on after
@@ -76,8 +107,8 @@ bool decodeRle8(const Layout& layout, const Palette& palette, const uint8_t* byt
       const uint8_t* indices = bytes + position + 2;
       for (int i = 0; i < count; ++i) {
         if (indices[i] >= palette.count) return false;
-        put(x + i, row, indices[i]);
       }
+      writer.indices(x, row, indices, count);
       x += count;
       position += 2 + static_cast<uint64_t>(count) + (count & 1);
     }

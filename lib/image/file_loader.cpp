@@ -1,4 +1,6 @@
-// Whole-file loading through the C standard streams in binary mode.
+// Whole-file loading through the C standard streams in binary mode. Only
+// regular files are read: the seam opens them, and refuses FIFOs,
+// directories and devices without blocking.
 #include "lib/image/file_loader.h"
 
 #include <cstdint>
@@ -6,6 +8,7 @@
 #include <new>
 
 #include "lib/diag/error_sink.h"
+#include "lib/platform/i_file.h"
 
 KRVFileData::~KRVFileData() { std::free(bytes); }
 
@@ -45,7 +48,7 @@ KRVFileData* KRVFileLoader::open(const char* fileName) {
   // From here on the name is the path in the loader's folder.
   const std::string path = resolve(fileName);
   fileName = path.c_str();
-  std::FILE* stream = std::fopen(fileName, "rb");
+  std::FILE* stream = platform::openRegularFileForReading(fileName);
   if (stream == nullptr) {
     errorSink.report("Could not open file : %s", fileName);
     return nullptr;

@@ -8,8 +8,10 @@
 #include "lib/image/error_diffusion.h"
 #include "lib/image/file_loader.h"
 #include "lib/image/image_reader.h"
+#include "lib/image/pixel_spans.h"
 
-bool KRVImageReader::extract(KRVFileData* data, uint8_t** colours, int32_t* width, int32_t* height) {
+bool KRVImageReader::decodeColours(KRVFileData* data, uint8_t** colours, KRVPixelSpans* spans, int32_t* width,
+                                   int32_t* height) {
   if (colours != nullptr) *colours = nullptr;
   if (data == nullptr) {
     errorSink.report("Could not extract image-pixels");
@@ -27,8 +29,8 @@ bool KRVImageReader::extract(KRVFileData* data, uint8_t** colours, int32_t* widt
   int32_t imageWidth = 0;
   int32_t imageHeight = 0;
   getSize(bytes, byteCount, &imageWidth, &imageHeight);
-  if (width != nullptr) *width = imageWidth;
-  if (height != nullptr) *height = imageHeight;
+  *width = imageWidth;
+  *height = imageHeight;
 
   // Sides above the caps are refused like empty ones, before anything is
   // allocated for them.
@@ -39,11 +41,13 @@ bool KRVImageReader::extract(KRVFileData* data, uint8_t** colours, int32_t* widt
     return false;
   }
 
+  // Zeroed memory: a large block comes straight from the system's zero
+  // pages, so the pixels a reader leaves to the background cost nothing.
   uint8_t* buffer = nullptr;
   bool decoded = false;
   if (colours != nullptr && canDecode(bytes, byteCount)) {
-    buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight) * 3));
-    decoded = buffer != nullptr && readPixels(bytes, byteCount, buffer);
+    buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight), 3));
+    decoded = buffer != nullptr && readPixelSpans(bytes, byteCount, buffer, spans);
   }
   if (!decoded) {
     errorSink.report("Could not extract image-pixels");
@@ -51,12 +55,30 @@ bool KRVImageReader::extract(KRVFileData* data, uint8_t** colours, int32_t* widt
     std::free(buffer);
     return false;
   }
-
-  if (errorDiffusion && screen != nullptr && screen->pixelFormat != nullptr &&
-      screen->pixelFormat->bitsPerPixel == 16) {
-    KRVSpreadRoundingError(buffer, imageWidth, imageHeight, *screen->pixelFormat);
-  }
   *colours = buffer;
   data->releaseRef();
+  return true;
+}
+
+bool KRVImageReader::diffusesErrors() const {
+  return errorDiffusion && screen != nullptr && screen->pixelFormat != nullptr &&
+         screen->pixelFormat->bitsPerPixel == 16;
+}
+
+bool KRVImageReader::extract(KRVFileData* data, uint8_t** colours, int32_t* width, int32_t* height) {
+  if (colours != nullptr) *colours = nullptr;
+  // The sizes go to the caller's outputs as soon as they are known, as on
+  // every path of the checks.
+  int32_t ownWidth = 0;
+  int32_t ownHeight = 0;
+  int32_t* imageWidth = width != nullptr ? width : &ownWidth;
+  int32_t* imageHeight = height != nullptr ? height : &ownHeight;
+  uint8_t* buffer = nullptr;
+  KRVPixelSpans spans;
+  if (!decodeColours(data, colours != nullptr ? &buffer : nullptr, &spans, imageWidth, imageHeight)) return false;
+
+  spans.fillBackground(buffer, *imageWidth, *imageHeight, true);
+  if (diffusesErrors()) KRVSpreadRoundingError(buffer, *imageWidth, *imageHeight, *screen->pixelFormat);
+  *colours = buffer;
   return true;
 }

@@ -9,6 +9,7 @@
 #include "lib/diag/object.h"
 
 class KRVFileData;
+class KRVPixelSpans;
 class KRVScreen;
 class KRVSurface;
 
@@ -25,6 +26,10 @@ class KRVImageReader : public KRVObject {
   // Decodes width x height pixels of three bytes (red, green, blue), rows
   // from the top, into output. The base reads nothing.
   virtual bool readPixels(const uint8_t* bytes, int32_t byteCount, uint8_t* output);
+  // Like readPixels, but the reader may leave pixels of one background
+  // colour unwritten and say which in spans (see pixel_spans.h). The base
+  // writes every pixel through readPixels.
+  virtual bool readPixelSpans(const uint8_t* bytes, int32_t byteCount, uint8_t* output, KRVPixelSpans* spans);
   // Width x height alpha bytes. The base (and every reader here) has none.
   virtual bool readAlpha(const uint8_t* bytes, int32_t byteCount, uint8_t* output);
   virtual bool isValid(const uint8_t* bytes, int32_t byteCount);
@@ -42,8 +47,8 @@ class KRVImageReader : public KRVObject {
     mipLevels = newMipLevels;
   }
 
-  // The pixels of the file as a colour buffer (std::malloc, freed by the
-  // caller with std::free). The file data is released on every path.
+  // The pixels of the file as a colour buffer (from the C allocator, freed
+  // by the caller with std::free). The file data is released on every path.
   bool extract(KRVFileData* data, uint8_t** colours, int32_t* width = nullptr,
                int32_t* height = nullptr);
   // The file as a new surface of the screen, owned by the caller; the file
@@ -51,9 +56,24 @@ class KRVImageReader : public KRVObject {
   KRVSurface* createSurface(KRVFileData* data);
   // Packs the colour buffer into the surface's pixel format.
   void writePixels(const uint8_t* colours, int32_t width, int32_t height, KRVSurface* surface);
+  // The same for a buffer whose pixels outside spans are the background:
+  // those are filled in the surface without reading the buffer, and not
+  // written at all when the background packs to 0 in a surface known to
+  // start zeroed.
+  void writePixelSpans(const uint8_t* colours, const KRVPixelSpans& spans, int32_t width, int32_t height,
+                       KRVSurface* surface, bool surfaceZeroed);
 
   KRVScreen* screen = nullptr;
   int32_t surfaceType = 1;  // KRVST_AUTO
   int32_t mipLevels = 0;
   bool errorDiffusion = true;
+
+ private:
+  // extract up to the decoded pixels: the checks with their messages, the
+  // zeroed colour buffer and the reader's spans; the background is not
+  // filled in yet. Without colours only the checks run (and the pixels are
+  // reported as not extracted). The file data is released on every path.
+  bool decodeColours(KRVFileData* data, uint8_t** colours, KRVPixelSpans* spans, int32_t* width, int32_t* height);
+  // Whether the screen asks for error diffusion (a 16-bit pixel format).
+  bool diffusesErrors() const;
 };

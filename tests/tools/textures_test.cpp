@@ -136,7 +136,9 @@ TEST_F(TextureGenerator, GroundAndBricksTileWithoutSeam) {
     // The step from the last column to the first is no larger than a
     // typical step between neighbours inside the image.
     EXPECT_LT(columnDifference(pixels, 256, 255, 0), 1.5 * across);
-    if (std::string(name) == "ground.bmp") EXPECT_LT(rowDifference(pixels, 256, 255, 0), 1.5 * down);
+    if (std::string(name) == "ground.bmp") {
+      EXPECT_LT(rowDifference(pixels, 256, 255, 0), 1.5 * down);
+    }
   }
 }
 

@@ -26,6 +26,15 @@ std::vector<uint8_t> rle8(int width, int height, const std::vector<uint8_t>& str
   return file;
 }
 
+// A large image from a file of 58 bytes: the headers and one palette entry,
+// no stream. Every pixel keeps the colour of entry 0; loading it must cost
+// no pass over the colour buffer, and the surface no more than a fill.
+std::vector<uint8_t> hugeBackground() {
+  std::vector<uint8_t> file = bmpw::headers(14998, 4129, 8, 1, {0x404040});
+  bmpw::finish(file);
+  return file;
+}
+
 std::vector<uint8_t> patched(std::vector<uint8_t> file, size_t offset, uint32_t value) {
   bmpw::put32(file, offset, value);
   return file;
@@ -60,6 +69,8 @@ int main(int argc, char** argv) {
       {"rle8_cut_absolute_4x3.bmp", rle8(4, 3, {0, 5, 1, 2, 3, 1, 2, 0, 0, 0, 2, 3, 0, 1})},
       {"rle8_delta_out_4x3.bmp", rle8(4, 3, {1, 1, 0, 2, 0, 9, 1, 2})},
       {"rle8_truncated_4x3.bmp", rle8(4, 3, {1, 1, 0, 3, 1})},
+      {"rle8_delta_past_row_end_4x2.bmp", rle8(4, 2, {0, 2, 5, 0, 0, 0, 4, 1, 0, 1})},
+      {"rle8_huge_background_58_bytes.bmp", hugeBackground()},
       {"topdown_24.bmp", patched(bmpw::encode24(2, 2, gradient(2, 2)), 22, static_cast<uint32_t>(-2))},
       {"zero_width_24.bmp", patched(bmpw::encode24(1, 10, gradient(1, 10)), 18, 0)},
       {"rows_beyond_file_24.bmp", patched(bmpw::encode24(2, 2, gradient(2, 2)), 22, 3000)},

@@ -1,11 +1,16 @@
-// vantorel-texcheck [--ppm OUT] FILE...: loads each image as the game does,
-// on a headless 32-bit display, and prints one line per file:
-//   FILE: WxH, texture WxH, N levels
+// vantorel-texcheck [--ppm OUT] [--] FILE...: loads each image as the game
+// does, on a headless 32-bit display, and prints one line per file:
+//   FILE: WxH, texture WxH, N levels, usable as a wall
+//   FILE: WxH, texture WxH, N levels, not usable as a wall
+//   FILE: WxH, texture WxH, N levels, floor
 //   FILE: error: MESSAGE
 // "ground.bmp" follows the floor's rule (each side to its own power of two);
-// every other file is a wall texture, cropped to a square. With --ppm OUT
-// (one file only) the decoded image, full size and uncropped, is written to
-// OUT as a binary PPM. The exit status is 0 when every file loaded.
+// every other file is a wall texture, cropped to a square and given its
+// darkened levels as the map does, and the line says whether the wall
+// samplers can use it. With --ppm OUT (one file only) the decoded image,
+// full size and uncropped, is written to OUT as a binary PPM. The exit
+// status is 0 when every file loaded (usable or not), 1 when one did not,
+// 2 for a usage error; --help prints the usage.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,9 +27,26 @@
 
 namespace {
 
-int usage(const char* program) {
-  std::fprintf(stderr, "usage: %s [--ppm OUT] FILE...\n", program);
-  return 2;
+constexpr int kUsageError = 2;
+// The brightness of the darkened wall levels; the same as the map's.
+constexpr float kWallShade = 0.82f;
+
+void printHelp(const char* program) {
+  std::printf(
+      "usage: %s [--ppm OUT] [--] FILE...\n"
+      "Loads each image file as the walk would and prints its size, the texture made of it and\n"
+      "whether the walk can use it (ground.bmp as the floor, any other file as a wall).\n"
+      "  --ppm OUT  write the decoded image of the one FILE to OUT as a binary PPM\n"
+      "  --help     print this help and exit\n"
+      "  --         end of the options: every later argument is a file\n"
+      "Exit status: 0 when every file loaded, 1 when one did not, 2 for a usage error.\n",
+      program);
+}
+
+// A usage error: one line with its reason on stderr.
+int refuse(const char* program, const char* reason) {
+  std::fprintf(stderr, "%s: %s (see --help)\n", program, reason);
+  return kUsageError;
 }
 
 // One file: its line on stdout; true when it loaded.
@@ -48,8 +70,10 @@ bool check(KRVScreen* screen, const char* fileName, const char* ppmPath) {
     delete image;
     return false;
   }
-  std::printf("%s: %dx%d, texture %dx%d, %d levels\n", fileName, image->width, image->height, int{texture.width},
-              int{texture.height}, int{texture.levelCount});
+  if (!floor) texture.buildShadedLevels(kWallShade);
+  const char* use = floor ? "floor" : (texture.usableAsWall() ? "usable as a wall" : "not usable as a wall");
+  std::printf("%s: %dx%d, texture %dx%d, %d levels, %s\n", fileName, image->width, image->height,
+              int{texture.width}, int{texture.height}, int{texture.levelCount}, use);
   delete image;
   return true;
 }
@@ -59,15 +83,27 @@ bool check(KRVScreen* screen, const char* fileName, const char* ppmPath) {
 int main(int argc, char** argv) {
   const char* ppmPath = nullptr;
   std::vector<const char*> files;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--ppm") == 0) {
-      if (i + 1 >= argc) return usage(argv[0]);
+    const char* argument = argv[i];
+    // "-" alone is a file name, as is everything after "--".
+    if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
+      files.push_back(argument);
+    } else if (std::strcmp(argument, "--") == 0) {
+      optionsEnded = true;
+    } else if (std::strcmp(argument, "--help") == 0) {
+      printHelp(argv[0]);
+      return 0;
+    } else if (std::strcmp(argument, "--ppm") == 0) {
+      if (i + 1 >= argc) return refuse(argv[0], "option --ppm needs a file name");
       ppmPath = argv[++i];
     } else {
-      files.push_back(argv[i]);
+      const std::string reason = std::string("unknown option ") + argument;
+      return refuse(argv[0], reason.c_str());
     }
   }
-  if (files.empty() || (ppmPath != nullptr && files.size() != 1)) return usage(argv[0]);
+  if (files.empty()) return refuse(argv[0], "no image file given");
+  if (ppmPath != nullptr && files.size() != 1) return refuse(argv[0], "--ppm takes exactly one image file");
 
   KRVScreen screen;
   if (!screen.create(nullptr) || !screen.setMode(nullptr, 0, 640, 480, 32)) {

@@ -1,6 +1,6 @@
-// Small helpers for BMP test fixtures: RLE8 files from a hand-written stream,
-// exact-size copies (so that AddressSanitizer sees any read past the end)
-// and decoding through a reader.
+// Small helpers for BMP test fixtures: RLE8 files from a hand-written or a
+// random stream, exact-size copies (so that AddressSanitizer sees any read
+// past the end) and decoding through a reader.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +55,48 @@ inline Decoded decode(const std::vector<uint8_t>& file) {
   result.ok = reader.readPixels(bytes.data.get(), bytes.size, out.get());
   result.rgb.assign(out.get(), out.get() + count);
   return result;
+}
+
+// A random RLE8 stream for an image of the given width: runs, absolute runs,
+// ends of line, deltas (some past the row end) and, rarely, stray bytes,
+// with palette indices below paletteSize. next() gives random 32-bit values.
+template <typename Random>
+std::vector<uint8_t> randomRle8Stream(Random& next, int32_t width, int paletteSize, int commands) {
+  std::vector<uint8_t> stream;
+  auto index = [&] { return static_cast<uint8_t>(next() % paletteSize); };
+  for (int i = 0; i < commands; ++i) {
+    switch (next() % 8) {
+      case 0:
+      case 1:
+      case 2:  // a run, now and then longer than the row
+        stream.push_back(static_cast<uint8_t>(1 + next() % (next() % 4 == 0 ? 255 : width + 1)));
+        stream.push_back(index());
+        break;
+      case 3: {  // an absolute run with its padding
+        const int count = 3 + static_cast<int>(next() % 6);
+        stream.push_back(0);
+        stream.push_back(static_cast<uint8_t>(count));
+        for (int k = 0; k < count; ++k) stream.push_back(index());
+        if (count & 1) stream.push_back(0);
+        break;
+      }
+      case 4:
+      case 5:  // end of line
+        stream.push_back(0);
+        stream.push_back(0);
+        break;
+      case 6:  // a delta: mostly within the row, sometimes far past it
+        stream.push_back(0);
+        stream.push_back(2);
+        stream.push_back(static_cast<uint8_t>(next() % 3 == 0 ? next() % 256 : next() % (width + 1)));
+        stream.push_back(static_cast<uint8_t>(next() % 3));
+        break;
+      default:  // a stray byte, so that commands come out of step
+        stream.push_back(static_cast<uint8_t>(next() % 4));
+        break;
+    }
+  }
+  return stream;
 }
 
 // width x height pixels of one colour (0x00RRGGBB).

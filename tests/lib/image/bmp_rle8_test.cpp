@@ -45,8 +45,12 @@ TEST(BmpRle8, Commands) {
       {"runs and end of line", {2, 1, 2, 2, 0, 0, 4, 3, 0, 0, 1, 1, 0, 1}, true, "1000/3333/1122"},
       {"delta inside the image", {0, 2, 1, 1, 1, 3, 0, 1}, true, "0000/0300/0000"},
       {"delta past the top ends decoding", {2, 1, 0, 2, 0, 5, 3, 2}, true, "0000/0000/1100"},
-      {"delta past the right side ends decoding", {0, 2, 9, 0, 1, 3, 0, 0, 1, 1, 0, 1}, true,
-       "0000/0000/0000"},
+      // A delta past the row end only moves the column on: nothing more is
+      // written in that row, and the next end of line or delta carries on.
+      {"delta past the right side, then end of line", {0, 2, 9, 0, 1, 3, 0, 0, 1, 1, 0, 1}, true,
+       "0000/1000/0000"},
+      {"delta past the right side, then delta up", {0, 2, 5, 0, 4, 3, 0, 2, 0, 1, 2, 2, 0, 0, 3, 1, 0, 1}, true,
+       "1110/0000/0000"},
       // The padding byte after an odd run must be skipped: read as a
       // command, 0 then 1 would end the picture before the last pixel.
       {"odd absolute run with padding", {0, 3, 1, 2, 3, 0, 1, 2, 0, 1}, true, "0000/0000/1232"},
@@ -76,6 +80,16 @@ TEST(BmpRle8, Commands) {
       EXPECT_EQ(picture(decoded), c.picture);
     }
   }
+}
+
+TEST(BmpRle8, DeltaPastTheRowEndKeepsDecoding) {
+  // 4 x 2: delta of 5 columns, end of line, a run of 4 red, end of bitmap.
+  const auto decoded = fixture::decode(fixture::rle8File(4, 2, {0x000000, 0xFF0000}, {0, 2, 5, 0, 0, 0, 4, 1, 0, 1}));
+  ASSERT_TRUE(decoded.ok);
+  std::vector<uint8_t> expected = fixture::solid(4, 1, 0xFF0000);
+  const std::vector<uint8_t> bottom = fixture::solid(4, 1, 0x000000);
+  expected.insert(expected.end(), bottom.begin(), bottom.end());
+  EXPECT_EQ(decoded.rgb, expected) << "a red top row over a black bottom row";
 }
 
 TEST(BmpRle8, StreamOffsetBeyondTheDataGivesPaletteZero) {
@@ -114,6 +128,85 @@ TEST(BmpRle8, WriterStreamsRoundTrip) {
     ASSERT_EQ(out[3 * i], static_cast<uint8_t>(colour >> 16)) << i;
     ASSERT_EQ(out[3 * i + 1], static_cast<uint8_t>(colour >> 8)) << i;
     ASSERT_EQ(out[3 * i + 2], static_cast<uint8_t>(colour)) << i;
+  }
+}
+
+// The rule as stated, plainly: the whole picture in palette entry 0 first,
+// then every command in turn. Palette entries are read straight from the
+// file (entry i at offset 54 + 4 i, while inside it).
+fixture::Decoded referenceRle8(const std::vector<uint8_t>& file, int32_t width, int32_t height) {
+  fixture::Decoded out;
+  out.valid = true;
+  out.width = width;
+  out.height = height;
+  const size_t size = file.size();
+  auto entryInside = [&](int i) { return 54 + 4 * static_cast<size_t>(i) + 4 <= size; };
+  auto set = [&](int64_t x, int64_t r, int i) {
+    if (x >= width) return;
+    uint8_t* p = &out.rgb[3 * static_cast<size_t>((height - 1 - r) * width + x)];
+    p[0] = file[54 + 4 * i + 2];
+    p[1] = file[54 + 4 * i + 1];
+    p[2] = file[54 + 4 * i + 0];
+  };
+  if (!entryInside(0)) return out;
+  out.rgb.resize(3 * static_cast<size_t>(width) * height);
+  for (int64_t i = 0; i < int64_t{width} * height; ++i) set(i % width, height - 1 - i / width, 0);
+  size_t at = file[10] | (file[11] << 8) | (file[12] << 16) | (size_t{file[13]} << 24);
+  int64_t x = 0, r = 0;
+  while (r < height && at < size) {
+    if (at + 2 > size) return out;
+    const int a = file[at], b = file[at + 1];
+    if (a > 0) {
+      if (!entryInside(b)) return out;
+      for (int k = 0; k < a; ++k) set(x + k, r, b);
+      x += a;
+      at += 2;
+    } else if (b == 0) {
+      ++r;
+      x = 0;
+      at += 2;
+    } else if (b == 1) {
+      break;
+    } else if (b == 2) {
+      if (at + 4 > size) return out;
+      x += file[at + 2];
+      r += file[at + 3];
+      at += 4;
+    } else {
+      if (at + 2 + b > size) return out;
+      for (int k = 0; k < b; ++k) {
+        if (!entryInside(file[at + 2 + k])) return out;
+        set(x + k, r, file[at + 2 + k]);
+      }
+      x += b;
+      at += 2 + b + (b & 1);
+    }
+  }
+  out.ok = true;
+  return out;
+}
+
+// The reader writes only what the stream reaches and fills the rest with
+// the background afterwards; the picture must be byte for byte the plain
+// rule's, whatever the background colour, gaps and empty rows.
+TEST(BmpRle8, RandomStreamsDecodeAsThePlainRule) {
+  uint32_t state = 777;
+  auto next = [&state]() {
+    state = state * 1664525u + 1013904223u;  // 32-bit linear congruential step
+    return state >> 8;
+  };
+  const bmpw::Palette palettes[] = {kPalette, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}};
+  for (int round = 0; round < 2000; ++round) {
+    const int32_t width = 1 + static_cast<int32_t>(next() % 40);
+    const int32_t height = 1 + static_cast<int32_t>(next() % 12);
+    const auto stream = fixture::randomRle8Stream(next, width, 4, static_cast<int>(next() % 40));
+    const auto file = fixture::rle8File(width, height, palettes[round % 2], stream);
+    const auto decoded = fixture::decode(file);
+    const auto expected = referenceRle8(file, width, height);
+    ASSERT_EQ(decoded.ok, expected.ok) << "round " << round;
+    if (decoded.ok) {
+      ASSERT_EQ(decoded.rgb, expected.rgb) << "round " << round;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Whole-file loading: contents, independence of two loads, the one report
-// for a file that cannot be opened, empty files, and files too large for a
-// 32-bit size.
+// for a file that cannot be opened, empty files, files too large for a
+// 32-bit size, and names that are not regular files (a FIFO, a directory, a
+// device), which are refused without blocking.
 #include "lib/image/file_loader.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "lib/diag/error_sink.h"
+#include "tests/lib/image/fifo.h"
 #include "tests/lib/image/temp_dir.h"
 #include "tools/bmp_writer/bmp_writer.h"
 
@@ -102,6 +106,39 @@ TEST(FileLoader, FileSizeKeepsTheStreamPosition) {
   EXPECT_EQ(KRVFileSize(stream), 10);
   EXPECT_EQ(std::ftell(stream), 3);
   std::fclose(stream);
+}
+
+TEST(FileLoader, NamesThatAreNotRegularFilesAreRefused) {
+  fixture::TempDir dir;
+  const std::string fifo = dir.file("bricks_regular.bmp");
+  ASSERT_TRUE(fixture::makeFifo(fifo));
+  std::filesystem::create_directory(dir.file("folder.bmp"));
+  const std::string names[] = {fifo, dir.file("folder.bmp"), "/dev/null", "/dev/zero"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    errorSink.report("before");
+    // Opening a FIFO that no one writes to can block for ever; a load that
+    // is still running after the guard is let go by opening the other end.
+    auto load = std::async(std::launch::async, [&name] { return KRVLoadFile(name.c_str()); });
+    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the load blocked";
+      std::ofstream writer(name);
+    }
+    KRVFileData* data = load.get();
+    EXPECT_EQ(data, nullptr);
+    if (data != nullptr) data->releaseRef();
+    EXPECT_STREQ(errorSink.lastMessage(), ("Could not open file : " + name).c_str());
+  }
+}
+
+TEST(FileLoader, SymbolicLinkToARegularFileLoads) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(bmpw::writeFile(dir.file("real.bmp"), std::vector<uint8_t>(7, 3)));
+  std::filesystem::create_symlink(dir.file("real.bmp"), dir.file("link.bmp"));
+  KRVFileData* data = KRVLoadFile(dir.file("link.bmp").c_str());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->size, 7);
+  data->releaseRef();
 }
 
 TEST(FileData, SetBufferReplacesAndFreesTheOldBuffer) {

@@ -1,6 +1,8 @@
 // From file bytes to a surface: the messages of every refusal, the packing
-// into 32- and 16-bit formats, error diffusion for 16-bit screens, and the
-// release of the file data on every path.
+// into 32- and 16-bit formats, error diffusion for 16-bit screens, the
+// release of the file data on every path, and RLE8 images whose background
+// the reader leaves unwritten, which must come out as if every pixel had
+// been decoded.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -220,6 +222,85 @@ TEST_F(ImageSurface, WritePixelsIgnoresAnImageLargerThanTheSurface) {
   EXPECT_EQ(pixelAt(&surface, 0, 0), 0x77777777u);
   reader.writePixels(colours.data(), 2, 2, &surface);
   EXPECT_EQ(pixelAt(&surface, 1, 1), 0u);
+}
+
+// The surface's rows as bytes, without the padding at the end of each row.
+std::vector<uint8_t> surfaceBytes(KRVSurface* surface) {
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(surface->lock());
+  const size_t rowBytes = static_cast<size_t>(surface->width) * (surface->pixelFormat->bitsPerPixel / 8);
+  for (int y = 0; y < surface->height; ++y) {
+    const uint8_t* row = surface->pixels + static_cast<ptrdiff_t>(y) * surface->pitch;
+    bytes.insert(bytes.end(), row, row + rowBytes);
+  }
+  surface->unlock();
+  return bytes;
+}
+
+// One RLE8 file three ways: createSurface (which fills the background in
+// the surface), extract (which fills it in the colour buffer) and
+// readPixels into a buffer of stray bytes; all must agree byte for byte
+// with packing the whole colour buffer through writePixels.
+void expectRoadsAgree(KRVBmpReader& reader, KRVScreen* screen, const std::vector<uint8_t>& file) {
+  uint8_t* colours = nullptr;
+  int32_t width = 0, height = 0;
+  const bool extracted = reader.extract(dataOf(file), &colours, &width, &height);
+  KRVSurface* surface = reader.createSurface(dataOf(file));
+  ASSERT_EQ(surface != nullptr, extracted);
+  if (!extracted) return;
+
+  KRVSurface reference;
+  ASSERT_TRUE(reference.create(screen, KRVST_USERMEMORY, width, height, 0, nullptr, false));
+  reader.writePixels(colours, width, height, &reference);
+  EXPECT_EQ(surfaceBytes(surface), surfaceBytes(&reference));
+  if (!reader.errorDiffusion || screen->pixelFormat->bitsPerPixel != 16) {
+    const size_t count = 3 * static_cast<size_t>(width) * height;
+    std::vector<uint8_t> read(count, 0xEE);
+    const fixture::ExactBytes bytes(file);
+    ASSERT_TRUE(reader.readPixels(bytes.data.get(), bytes.size, read.data()));
+    EXPECT_EQ(read, std::vector<uint8_t>(colours, colours + count));
+  }
+  surface->releaseRef();
+  std::free(colours);
+}
+
+TEST_F(ImageSurface, Rle8BackgroundLeftToTheFillMatchesEveryRoad) {
+  uint32_t state = 4242;
+  auto next = [&state]() {
+    state = state * 1664525u + 1013904223u;  // 32-bit linear congruential step
+    return state >> 8;
+  };
+  struct Depth {
+    const char* name;
+    int bitsPerPixel;
+    bool diffusion;
+  };
+  platform::headless::setSixteenBitFormat(platform::headless::SixteenBitFormat::k565);
+  for (const Depth& depth : {Depth{"32 bits", 32, true}, Depth{"16 bits", 16, false},
+                             Depth{"16 bits with error diffusion", 16, true}}) {
+    SCOPED_TRACE(depth.name);
+    KRVScreen onScreen;
+    ASSERT_TRUE(onScreen.create(nullptr));
+    ASSERT_TRUE(onScreen.setMode(nullptr, 0, 64, 64, depth.bitsPerPixel));
+    KRVBmpReader sparse;
+    sparse.setScreen(&onScreen);
+    sparse.setSurfaceOptions(KRVST_USERMEMORY, 0);
+    sparse.errorDiffusion = depth.diffusion;
+    // Black and grey backgrounds: a black one in a zeroed buffer needs no fill.
+    const bmpw::Palette palettes[] = {{0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
+                                      {0x808080, 0xFF0000, 0x00FF00, 0x0000FF}};
+    for (int round = 0; round < 300; ++round) {
+      SCOPED_TRACE(round);
+      const int32_t width = 1 + static_cast<int32_t>(next() % 30);
+      const int32_t height = 1 + static_cast<int32_t>(next() % 10);
+      const auto stream = fixture::randomRle8Stream(next, width, 4, static_cast<int>(next() % 30));
+      expectRoadsAgree(sparse, &onScreen, fixture::rle8File(width, height, palettes[round % 2], stream));
+      if (HasFatalFailure()) return;
+    }
+    // A large image with a few pixels: almost all of it is background.
+    expectRoadsAgree(sparse, &onScreen,
+                     fixture::rle8File(1500, 900, palettes[1], {0, 2, 200, 100, 5, 1, 0, 0, 0, 3, 1, 2, 3, 0}));
+  }
 }
 
 // --- error diffusion ---------------------------------------------------------------
