@@ -6,6 +6,7 @@
 
 #include "lib/platform/sdl/sdl_shared.h"
 #include "lib/platform/sdl/window_sdl.h"
+#include "lib/platform/sdl/x11_watch.h"
 #include "lib/platform/window_core.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ namespace {
 
 bool videoStarted = false;
 int sdlWindowCount = 0;
+bool windowAbandoned = false;  // an SDL window left behind on a lost X window
 bool cursorShown = true;
 
 SDL_Window* sdlWindowOf(const NativeWindow& window) { return static_cast<SDL_Window*>(window.backend); }
@@ -48,6 +50,7 @@ bool ensureVideo() {
     return false;
   }
   videoStarted = true;
+  sdl::watchX11();
   SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
   return true;
 }
@@ -76,6 +79,7 @@ bool createNative(NativeWindow& window) {
                                            window.height > 0 ? window.height : 1, flags);
   if (sdlWindow == nullptr) return false;
   window.backend = sdlWindow;
+  sdl::watchX11Window(sdlWindow);
   ++sdlWindowCount;
   return true;
 }
@@ -90,9 +94,18 @@ void destroyNative(NativeWindow& window) {
   if (sdlWindow == nullptr) return;
   // A renderer cannot outlive its window: the display lets go of it first.
   sdl::notifyWindowDestroying(sdlWindow);
-  SDL_DestroyWindow(sdlWindow);
   window.backend = nullptr;
-  if (--sdlWindowCount == 0 && videoStarted) {
+  --sdlWindowCount;
+  if (sdl::x11WindowLost(sdlWindow)) {
+    // Another client destroyed the X window. SDL would first hide it and
+    // wait for an unmap that never comes, so its record is left as it is,
+    // and so is the video, whose shutdown would destroy it the same way.
+    windowAbandoned = true;
+    return;
+  }
+  SDL_DestroyWindow(sdlWindow);
+  if (sdlWindowCount == 0 && videoStarted && !windowAbandoned) {
+    sdl::flushX11();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted = false;
   }
