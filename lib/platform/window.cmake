@@ -15,6 +15,7 @@ list(APPEND VANTOREL_PLATFORM_HEADLESS_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
 )
 list(APPEND VANTOREL_PLATFORM_SDL_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
   sdl/mouse_backend.cpp
+  sdl/quiet_stderr.cpp
   sdl/window_backend.cpp
   sdl/window_sdl_events.cpp
   sdl/x11_watch.cpp

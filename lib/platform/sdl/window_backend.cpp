@@ -4,6 +4,7 @@
 // the first desktop-size query) and stops when the last window goes.
 #include <SDL.h>
 
+#include "lib/platform/sdl/quiet_stderr.h"
 #include "lib/platform/sdl/sdl_shared.h"
 #include "lib/platform/sdl/window_sdl.h"
 #include "lib/platform/sdl/x11_watch.h"
@@ -41,7 +42,15 @@ namespace sdl {
 
 bool ensureVideo() {
   if (videoStarted) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  int started;
+  {
+    // Without a display every driver SDL tries complains in its own words
+    // (a missing runtime folder, say); the window that cannot be opened
+    // says it once.
+    const sdl::QuietStandardError quiet;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) return false;
   // Without a display SDL falls back to drivers that show nothing; a program
   // the user cannot see or stop must not start. They count only when asked
   // for by name.
