@@ -20,6 +20,10 @@ bool anyLost = false;
 Display* connection = nullptr;
 
 void noteLost(Window window) {
+  // Every request on a dead window fails again: one entry each.
+  for (const Window lost : lostWindows) {
+    if (lost == window) return;
+  }
   lostWindows[lostNext] = window;
   lostNext = (lostNext + 1) % lostWindows.size();
   anyLost = true;
