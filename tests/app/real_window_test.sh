@@ -4,7 +4,8 @@
 # draws through screenshots: walls and floor, the grey counter, the help panel
 # (key H), the floor alone (key W), turning with the mouse, the six display
 # modes, and every way out: a quick tap of Escape, SIGTERM, another client
-# closing the window, the X server going away, and no display at all.
+# closing the window, the X server going away, and no display at all; last,
+# the modes on a desktop smaller than the largest of them.
 #   usage: real_window_test.sh BUILD_DIR
 set -euo pipefail
 
@@ -189,5 +190,28 @@ lines=$(grep -c . "$work/game.log" || true)
 grep -qx "Error: The connection to the display was lost" "$work/game.log" && [ "$lines" -eq 1 ] ||
   fail "losing the X server printed something other than its one line"
 echo "X server gone: ended with status $status, one line on stderr"
+
+# --- A desktop smaller than the mode: the picture is reduced with linear
+# filtering, so the panel's thin strokes blend instead of vanishing (many
+# shades in its text); enlarged it stays sharp (only the panel's few colours).
+x_session_stop
+x_session_start 800x600 || fail "no X session at 800 x 600"
+start_walk
+x_session_press h
+sleep 0.3
+declare -A text_colours
+for key in F2 F4; do
+  x_session_press "$key"
+  sleep 0.6
+  shot "small_$key"
+  # Panel text only: screen rows 37 to 176 of the left half.
+  text_colours[$key]=$(to_int "$(convert "$work/small_$key.png" -crop 400x140+0+37 +repage -format '%k' info:)")
+done
+[ "${text_colours[F2]}" -le 16 ] || fail "640 x 480 enlarged onto 800 x 600 is not sharp (${text_colours[F2]} colours in the panel text)"
+[ "${text_colours[F4]}" -ge 50 ] ||
+  fail "1024 x 768 reduced onto 800 x 600 drops rows and columns (${text_colours[F4]} colours in the panel text)"
+echo "800 x 600 desktop: panel text in ${text_colours[F2]} colours enlarged, ${text_colours[F4]} reduced"
+x_session_press Escape
+expect_exit "Escape" 20 0
 
 echo "real-window test passed"
