@@ -38,6 +38,10 @@ void cycle(int32_t& value, int32_t count) {
   if (value >= count) value = 0;
 }
 
+// Escape is held now, or went down during a drain even though its key-up
+// came in the same drain.
+bool escapeSeen() { return window.keyDown[VK_ESCAPE] || window.escapePressed; }
+
 }  // namespace
 
 bool MainLoop::applyKeyCommand(int32_t key) {
@@ -100,12 +104,12 @@ MainLoop::Outcome MainLoop::pass() {
     platform::waitMessage();
   }
   platform::drainMessages();
-  if (window.keyDown[VK_ESCAPE]) return Outcome::ended;
+  if (escapeSeen()) return Outcome::ended;
   return Outcome::running;
 }
 
 MainLoop::Outcome MainLoop::run() {
-  if (window.keyDown[VK_ESCAPE]) return Outcome::ended;
+  if (escapeSeen()) return Outcome::ended;
   Outcome outcome;
   do {
     outcome = pass();

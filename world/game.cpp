@@ -3,13 +3,23 @@
 #include "world/game.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 
+#include "lib/diag/error_sink.h"
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "lib/platform/i_kernel.h"
 
 namespace {
+
+// Start-up goes on without a texture that failed to load (its walls or the
+// floor stay empty), but the terminal says which one and why: the sink holds
+// the reason only until the next load reports its own.
+void reportIfNotLoaded(const MipTexture* texture, const char* fileName) {
+  if (texture != nullptr && texture->levels != nullptr) return;
+  std::fprintf(stderr, "Could not load texture %s: %s\n", fileName, errorSink.lastMessage());
+}
 
 constexpr float kFullTurn = 6.2831855f;  // 2 pi as a float
 
@@ -69,17 +79,23 @@ Game::Game(KRVScreen* displayScreen)
   // Without a display mode there is no back surface; the view keeps 640.
   if (screen != nullptr && screen->back != nullptr) viewWidth = static_cast<float>(screen->back->width);
 
-  // The floor first, then the map; load failures leave empty textures and
-  // their reasons in the error sink.
+  // The floor first, then the map; load failures leave empty textures, and
+  // each one's reason goes to standard error.
   floor = new (std::nothrow) Floor;
   if (floor != nullptr) floor->setup(this, "ground.bmp", 8.0f);
+  reportIfNotLoaded(floor != nullptr ? &floor->texture : nullptr, "ground.bmp");
 
   map.setGame(this);
   map.setDimensions(1024.0f, 1024.0f);
   map.loadLayout();
-  map.setTexture('1', "bricks_regular.bmp");
-  map.setTexture('2', "bricks_graffity.bmp");
-  map.setTexture('3', "bricks_copyright.bmp");
+  const struct {
+    int code;
+    const char* fileName;
+  } walls[] = {{'1', "bricks_regular.bmp"}, {'2', "bricks_graffity.bmp"}, {'3', "bricks_copyright.bmp"}};
+  for (const auto& wall : walls) {
+    map.setTexture(wall.code, wall.fileName);
+    reportIfNotLoaded(map.textures != nullptr ? map.textures[wall.code] : nullptr, wall.fileName);
+  }
 
   lastCounter = platform::queryPerformanceCounter();
 }

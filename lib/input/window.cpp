@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "lib/diag/error_sink.h"
+#include "lib/platform/keymap.h"
 
 KRVWindow::KRVWindow() { std::fill(std::begin(keyDown), std::end(keyDown), false); }
 
@@ -36,6 +37,7 @@ bool KRVWindow::create(const char* title, const char* className, platform::Insta
   active = true;
   platform::setWindowUserData(window, this);
   std::fill(std::begin(keyDown), std::end(keyDown), false);
+  escapePressed = false;
   return true;
 }
 
@@ -90,6 +92,7 @@ void KRVWindow::handleMessage(uint32_t message, platform::MessageParam wParam, p
     case platform::WM_KEYDOWN:
       pendingKey = static_cast<int32_t>(wParam);
       if (wParam < 256) keyDown[wParam] = true;
+      if (wParam == platform::VK_ESCAPE) escapePressed = true;
       break;
     case platform::WM_KEYUP:
       if (wParam < 256) keyDown[wParam] = false;

@@ -33,4 +33,8 @@ class KRVWindow : public KRVObject {
   platform::InstanceHandle instance = nullptr;
   platform::WindowHandle handle = nullptr;
   int32_t pendingKey = -1;
+  // An Escape key-down arrived since the window was opened. Unlike keyDown
+  // it stays set when the key-up follows in the same drain, so that a quick
+  // tap still ends the program.
+  bool escapePressed = false;
 };

@@ -149,8 +149,10 @@ PixelFormatDesc pixelFormatRgb565() { return rgbFormat(16, 0xF800, 0x07E0, 0x001
 PixelFormatDesc pixelFormatRgb555() { return rgbFormat(16, 0x7C00, 0x03E0, 0x001F); }
 
 std::vector<DisplayDevice*>& liveDisplayDevices() {
-  static std::vector<DisplayDevice*> devices;
-  return devices;
+  // Never freed: the screen's destructor runs among the program's static
+  // destructors, after a list made on first use would already be gone.
+  static auto* const devices = new std::vector<DisplayDevice*>;
+  return *devices;
 }
 
 void loseAllDisplaySurfaces() {

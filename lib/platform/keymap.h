@@ -1,7 +1,8 @@
-// Virtual-key codes, and the table that turns a physical key (a USB HID
-// keyboard usage, which is what SDL calls a scancode) into one. Keys are
-// named by where they sit, not by what the layout prints on them, so the
-// letter codes come out the same under any keyboard layout.
+// Virtual-key codes, and how a key event becomes one: a key whose layout
+// prints a Latin letter gives that letter, so that the letter commands sit
+// where their labels are; any other key is named by where it sits (a USB HID
+// keyboard usage, which is what SDL calls a scancode), so that layouts
+// without Latin letters still reach every command.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +97,11 @@ enum VirtualKeyCode : uint32_t {
 // printed on them (Insert, End, Down, ..., Delete; 5 gives VK_CLEAR) while
 // it is off.
 uint32_t virtualKeyForScancode(int scancode, bool numLock);
+
+// The virtual-key code of a key event: 'A'..'Z' when the layout's symbol
+// for the key (keycode, an SDL keycode) is a Latin letter 'a'..'z',
+// otherwise the code of its place (virtualKeyForScancode).
+uint32_t virtualKeyForKey(int scancode, int32_t keycode, bool numLock);
 
 // The scancodes the key translation treats specially.
 enum : int {

@@ -1,7 +1,8 @@
 // The scancode to virtual-key table. Scancodes are SDL's, which are the USB
 // HID keyboard usages; the codes are the virtual-key codes a US keyboard
 // gives for the key in that place, so punctuation keys carry the codes of
-// their US legends whatever the layout prints on them.
+// their US legends whatever the layout prints on them. Letters printed by
+// the layout take precedence over the table (virtualKeyForKey).
 #include <SDL_scancode.h>
 
 #include <array>
@@ -138,6 +139,12 @@ constexpr Table kWithoutNumLock = makeTable(false);
 uint32_t virtualKeyForScancode(int scancode, bool numLock) {
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return VK_NONE;
   return (numLock ? kWithNumLock : kWithoutNumLock)[scancode];
+}
+
+uint32_t virtualKeyForKey(int scancode, int32_t keycode, bool numLock) {
+  // SDL's keycode of a letter key is the lower-case letter itself.
+  if (keycode >= 'a' && keycode <= 'z') return static_cast<uint32_t>(keycode - 'a' + 'A');
+  return virtualKeyForScancode(scancode, numLock);
 }
 
 }  // namespace platform

@@ -15,6 +15,11 @@ list(APPEND VANTOREL_PLATFORM_HEADLESS_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
 )
 list(APPEND VANTOREL_PLATFORM_SDL_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
   sdl/mouse_backend.cpp
+  sdl/quiet_stderr.cpp
   sdl/window_backend.cpp
   sdl/window_sdl_events.cpp
+  sdl/x11_watch.cpp
 )
+# The SDL back end installs its own Xlib error handlers.
+find_package(X11 REQUIRED)
+set(VANTOREL_PLATFORM_SDL_ONLY_LIBS X11::X11)

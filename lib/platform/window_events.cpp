@@ -10,7 +10,7 @@ bool isAltKey(int scancode) { return scancode == kScancodeLeftAlt || scancode ==
 
 EventAction keyMessage(const PlatformEvent& event, bool pressed) {
   EventAction action;
-  const uint32_t virtualKey = virtualKeyForScancode(event.scancode, event.numLock);
+  const uint32_t virtualKey = virtualKeyForKey(event.scancode, event.keycode, event.numLock);
   if (virtualKey == VK_NONE) return action;
   const bool systemKey = event.scancode == kScancodeF10 || isAltKey(event.scancode);
   const bool system = systemKey || (pressed && event.altHeld);

@@ -1,8 +1,9 @@
 // The translation of a back end's events into window messages, free of any
 // back end's types so that it can be checked without a display: a key event
-// names its key by scancode and becomes a key or system-key message with a
-// virtual-key code; focus changes become activation messages; a close
-// request becomes WM_CLOSE; mouse motion goes to the input devices.
+// names its key by place and layout symbol and becomes a key or system-key
+// message with a virtual-key code (keymap.h); focus changes become
+// activation messages; a close request becomes WM_CLOSE; mouse motion goes
+// to the input devices.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ struct PlatformEvent {
   };
   Kind kind = Kind::kOther;
   int scancode = 0;     // the physical key (USB HID usage)
-  int32_t keycode = 0;  // what the layout prints on it; not used for the code
+  int32_t keycode = 0;  // what the layout prints on it (SDL keycode): a Latin letter gives the code
   bool repeat = false;  // an auto-repeat key-down
   bool altHeld = false;
   bool numLock = false;

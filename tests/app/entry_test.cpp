@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -111,4 +113,32 @@ TEST_F(Entry, RefusedDisplayModeShowsTheErrorAndEndsWithZero) {
   EXPECT_EQ(box->text, "Could not set displaymode");
   EXPECT_EQ(box->owner, window.handle);
   EXPECT_EQ(drains, 2);  // the frame after the drain that delivered F12 ended it
+}
+
+TEST_F(Entry, EachTextureThatFailsToLoadGetsOneLineOnStandardError) {
+  // A folder with the ground and one wall texture, one wall file that is no
+  // image, and one missing: start-up goes on, and the terminal says why.
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "vantorel_textures_missing";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path textures = VANTOREL_TEST_TEXTURES;
+  std::filesystem::copy_file(textures / "ground.bmp", folder / "ground.bmp");
+  std::filesystem::copy_file(textures / "bricks_graffity.bmp", folder / "bricks_graffity.bmp");
+  std::ofstream(folder / "bricks_copyright.bmp") << "not an image";
+
+  const auto previousFolder = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  ::testing::internal::CaptureStderr();
+  const int status = runEntry([](int drain) {
+    if (drain == 2) platform::headless::postKeyDown(27);
+  });
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  std::filesystem::current_path(previousFolder);
+  std::filesystem::remove_all(folder);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(drains, 2);
+  EXPECT_EQ(errors,
+            "Could not load texture bricks_regular.bmp: Could not open file : bricks_regular.bmp\n"
+            "Could not load texture bricks_copyright.bmp: Bad image fileformat\n");
 }

@@ -181,3 +181,25 @@ TEST_F(RunningProgram, RefusedDisplayModeEndsTheFrame) {
   platform::drainMessages();
   EXPECT_EQ(loop->frame(), Outcome::modeRefused);
 }
+
+TEST_F(RunningProgram, EscapeTappedWithinOneDrainEndsTheLoop) {
+  // Down and up of Escape arrive in the same drain, alone or followed by
+  // another key; either way the drain saw the key go down.
+  struct Case {
+    const char* name;
+    bool keyAfter;
+  };
+  for (const Case c : {Case{"alone", false}, Case{"then another key", true}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(loop->pass(), Outcome::running);
+    tap(27);
+    if (c.keyAfter) tap('B');
+    const uint64_t presentsBefore = platform::headless::copyPresentCount();
+    ASSERT_EQ(loop->pass(), Outcome::ended);
+    EXPECT_FALSE(window.keyDown[27]);
+    EXPECT_EQ(loop->run(), Outcome::ended);  // no further frame
+    EXPECT_EQ(platform::headless::copyPresentCount(), presentsBefore + 1);
+  }
+}

@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
-# Starts the real vantorel program under a virtual X server, in a directory
-# with freshly generated textures, and checks what it draws through
-# screenshots: walls and floor, the grey counter, the help panel (key H), the
-# floor alone (key W), turning with the mouse, and leaving with Escape.
+# Starts the real vantorel program under a virtual X server, in a folder with
+# freshly generated textures, acts on it as a person would and checks what it
+# draws through screenshots: walls and floor, the grey counter, the help panel
+# (key H), the floor alone (key W), turning with the mouse, the six display
+# modes, and every way out: a quick tap of Escape, SIGTERM, another client
+# closing the window, the X server going away, and no display at all; last,
+# the modes on a desktop smaller than the largest of them.
 #   usage: real_window_test.sh BUILD_DIR
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: real_window_test.sh BUILD_DIR}" && pwd)
-for tool in Xvfb matchbox-window-manager xdotool import convert compare; do
+for tool in Xvfb matchbox-window-manager xdotool xprop import convert compare awk; do
   command -v "$tool" >/dev/null || { echo "real-window test: $tool is missing"; exit 1; }
 done
+source "$here/x_session.sh"
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-game_pid=""
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  x_session_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,99 +29,189 @@ fail() {
   exit 1
 }
 
-# A free display number.
-display_number=91
-while [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-lock" ]; do
-  display_number=$((display_number + 1))
-done
-export DISPLAY=":$display_number"
-
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || fail "the virtual X server did not start"
-
-matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
-wm_pid=$!
-sleep 0.5
-
-"$build/tools/textures/vantorel-textures" "$work" >/dev/null || fail "could not generate the textures"
-(cd "$work" && exec "$build/app/vantorel") >"$work/game.log" 2>&1 &
-game_pid=$!
-
-window_id=""
-for _ in $(seq 50); do
-  window_id=$(xdotool search --name '^Vantorel$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window_id" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "vantorel ended at start-up"
-  sleep 0.1
-done
-[ -n "$window_id" ] || fail "no window titled Vantorel appeared"
-xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
-xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
-sleep 1.5
+# Any number a tool prints (ImageMagick writes 1.22682e+06 for large counts)
+# as a whole number.
+to_int() { awk -v value="$1" 'BEGIN { printf "%d\n", value + 0 }'; }
 
 shot() { import -window root "$work/$1.png"; }
+colour_count() { to_int "$(convert "$work/$1.png" -format '%k' info:)"; }
 # Number of pixels of exactly the given colour inside a crop (WxH+X+Y) of a shot.
 count_colour() {
-  convert "$work/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
-    -colorspace gray -format '%[fx:round(mean*w*h)]' info:
+  to_int "$(convert "$work/$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
+    -colorspace gray -format '%[fx:round(mean*w*h)]' info:)"
 }
+# Width in screen pixels of the box around every pixel of the given colour.
+colour_box_width() {
+  local box
+  box=$(convert "$work/$1.png" -fill black +opaque "$2" -fill white -opaque "$2" -format '%@' info:)
+  to_int "${box%%x*}"
+}
+# The brightest grey level (0 to 1) inside a crop of a shot.
+brightest() { convert "$work/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:maxima]' info:; }
+is_black() { [ "$(to_int "$(awk -v v="$1" 'BEGIN { print v * 1000 }')")" -eq 0 ]; }
+
+"$build/tools/textures/vantorel-textures" "$work" >/dev/null || fail "could not generate the textures"
+
+# --- No display: one line of its own, nothing from the video drivers.
+no_display=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$build/app/vantorel" 2>&1) ||
+  fail "without a display the program ended with status $?"
+[ "$no_display" = "Error: Could not create window" ] ||
+  fail "without a display the program printed: $(printf '%s' "$no_display" | tr '\n' '|')"
+echo "no display: only \"$no_display\""
+
+x_session_start 1280x1024 || fail "no X session"
+
+# Starts the walk and waits until its window shows a picture; the window's id
+# goes to window_id (SDL may replace the first X window when it makes the
+# renderer, so the id is read once the picture is there).
+start_walk() {
+  x_session_launch "$work/game.log" env -C "$work" "$build/app/vantorel"
+  x_session_wait_window '^Vantorel$' "$x_session_program_pid" >/dev/null || fail "no window titled Vantorel appeared"
+  local colours=0
+  for _ in $(seq 50); do
+    shot start
+    colours=$(colour_count start)
+    [ "$colours" -gt 64 ] && break
+    kill -0 "$x_session_program_pid" 2>/dev/null || fail "vantorel ended at start-up"
+    sleep 0.1
+  done
+  [ "$colours" -gt 64 ] || fail "walls and floor are not drawn (only $colours colours)"
+  window_id=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") || fail "the window went away"
+  xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
+  xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
+  sleep 0.3
+}
+
+# Expects the walk to end within the given tenths of a second with the status.
+expect_exit() {
+  local what=$1 tenths=$2 wanted=$3
+  x_session_wait_exit "$x_session_program_pid" "$tenths" ||
+    fail "$what did not end the program within $((tenths / 10)).$((tenths % 10)) s"
+  x_session_program_pid=""
+  [ "$x_session_exit_status" = "$wanted" ] || fail "$what ended the program with status $x_session_exit_status"
+}
+
 # The 640 x 480 picture is scaled by 2 onto the 1280 x 1024 screen, with black
 # bars of 32 rows above and below: picture pixel (x, y) is screen (2x, 2y + 32).
-
+start_walk
 shot start
-colours=$(convert "$work/start.png" -format '%k' info:)
-[ "$colours" -gt 64 ] || fail "walls and floor are not drawn (only $colours colours)"
+colours=$(colour_count start)
 grey=$(count_colour start 400x40+0+32 'rgb(128,128,128)')
 [ "$grey" -gt 20 ] || fail "the grey frame counter is missing ($grey grey pixels)"
 echo "walls and floor: $colours colours; counter: $grey grey pixels"
 
-xdotool key h
-sleep 0.7
+x_session_press h
+sleep 0.5
 shot panel
 labels=$(count_colour panel 1280x400+0+32 'rgb(0,200,100)')
 [ "$labels" -gt 50 ] || fail "key H shows no panel ($labels label pixels)"
 echo "help panel: $labels pixels in the label colour"
-xdotool key h
+x_session_press h
 sleep 0.3
 
-xdotool key w
-sleep 0.7
+x_session_press w
+sleep 0.5
 shot floor
 # Upper half of the picture below the text row: picture rows 20 to 235.
-brightest=$(convert "$work/floor.png" -crop 1280x430+0+72 +repage -colorspace gray -format '%[fx:maxima]' info:)
-[ "$brightest" = "0" ] || fail "with key W the upper half is not black (brightest $brightest)"
+is_black "$(brightest floor 1280x430+0+72)" || fail "with key W the upper half is not black"
 echo "floor only: upper half black"
-xdotool key w
-sleep 0.7
+x_session_press w
+sleep 0.5
 
 shot before_turn
 for _ in $(seq 10); do
   xdotool mousemove_relative -- 40 0
   sleep 0.05
 done
-sleep 0.7
+sleep 0.5
 shot after_turn
 changed=$(compare -metric AE "$work/before_turn.png" "$work/after_turn.png" null: 2>&1 >/dev/null || true)
-changed=${changed%% *}
-[ "${changed%.*}" -gt 20000 ] 2>/dev/null || fail "mouse motion does not turn the view ($changed pixels changed)"
+changed=$(to_int "${changed%% *}")
+[ "$changed" -gt 20000 ] || fail "mouse motion does not turn the view ($changed pixels changed)"
 echo "mouse turn: $changed pixels changed"
 
-xdotool key Escape
-status=""
-for _ in $(seq 20); do
-  if ! kill -0 "$game_pid" 2>/dev/null; then
-    wait "$game_pid" && status=0 || status=$?
-    break
+# --- Display modes. Every mode is 4:3, so each fills the same 1280 x 960
+# between bars of 32 black rows; what changes is the scale of the picture,
+# seen in the panel, whose size is fixed in the mode's pixels: its labels
+# span fewer screen pixels the larger the mode.
+x_session_press h
+sleep 0.5
+shot mode_start
+previous=$(colour_box_width mode_start 'rgb(0,200,100)')
+at640=$previous
+declare -A mode_width=([F1]=320 [F2]=640 [F3]=800 [F4]=1024 [F11]=1152 [F12]=1280)
+for key in F1 F2 F3 F4 F11 F12; do
+  x_session_press "$key"
+  sleep 0.6
+  shot "mode_$key"
+  width=$(colour_box_width "mode_$key" 'rgb(0,200,100)')
+  [ "$width" -gt 0 ] || fail "$key: no panel labels on screen"
+  difference=$((width > previous ? width - previous : previous - width))
+  [ $((difference * 20)) -gt "$previous" ] ||
+    fail "$key does not change the picture's scale (labels $previous then $width pixels wide)"
+  # The panel is wider than 320 pixels, so F1 cuts it off; in every other
+  # mode it spans its width at 640 x 480 scaled by 640 / mode width.
+  if [ "$key" != F1 ]; then
+    expected=$((at640 * 640 / ${mode_width[$key]}))
+    difference=$((width > expected ? width - expected : expected - width))
+    [ $((difference * 50)) -le "$expected" ] ||
+      fail "$key: labels $width pixels wide, not the $expected of a ${mode_width[$key]}-pixel mode"
   fi
-  sleep 0.1
+  is_black "$(brightest "mode_$key" 1280x32+0+0)" || fail "$key: the top bar is not black"
+  is_black "$(brightest "mode_$key" 1280x32+0+992)" || fail "$key: the bottom bar is not black"
+  picture=$(colour_count "mode_$key")
+  [ "$picture" -gt 64 ] || fail "$key: no picture ($picture colours)"
+  echo "$key: labels $width pixels wide (before $previous), bars of 32 rows"
+  previous=$width
 done
-[ -n "$status" ] || fail "Escape did not end the program within two seconds"
-game_pid=""
-[ "$status" = 0 ] || fail "the program ended with status $status"
-echo "Escape: ended with status 0"
+
+# --- The ways out.
+xdotool key --delay 0 Escape
+expect_exit "a quick tap of Escape" 20 0
+echo "Escape tapped with no delay: ended with status 0"
+
+start_walk
+kill -TERM "$x_session_program_pid"
+expect_exit "SIGTERM" 20 0
+echo "SIGTERM: ended with status 0"
+
+start_walk
+xdotool windowclose "$window_id" 2>/dev/null || fail "xdotool could not close the window"
+expect_exit "another client closing the window" 20 0
+echo "window closed by another client: ended with status 0"
+
+start_walk
+kill "$x_session_xvfb_pid"
+x_session_wait_exit "$x_session_program_pid" 10 || fail "the program ran on for a second after the X server went"
+x_session_program_pid=""
+status=$x_session_exit_status
+[ "$status" -ne 0 ] && [ "$status" -lt 128 ] || fail "losing the X server ended the program with status $status"
+lines=$(grep -c . "$work/game.log" || true)
+grep -qx "Error: The connection to the display was lost" "$work/game.log" && [ "$lines" -eq 1 ] ||
+  fail "losing the X server printed something other than its one line"
+echo "X server gone: ended with status $status, one line on stderr"
+
+# --- A desktop smaller than the mode: the picture is reduced with linear
+# filtering, so the panel's thin strokes blend instead of vanishing (many
+# shades in its text); enlarged it stays sharp (only the panel's few colours).
+x_session_stop
+x_session_start 800x600 || fail "no X session at 800 x 600"
+start_walk
+x_session_press h
+sleep 0.3
+declare -A text_colours
+for key in F2 F4; do
+  x_session_press "$key"
+  sleep 0.6
+  shot "small_$key"
+  # Panel text only: screen rows 37 to 176 of the left half.
+  text_colours[$key]=$(to_int "$(convert "$work/small_$key.png" -crop 400x140+0+37 +repage -format '%k' info:)")
+done
+[ "${text_colours[F2]}" -le 16 ] || fail "640 x 480 enlarged onto 800 x 600 is not sharp (${text_colours[F2]} colours in the panel text)"
+[ "${text_colours[F4]}" -ge 50 ] ||
+  fail "1024 x 768 reduced onto 800 x 600 drops rows and columns (${text_colours[F4]} colours in the panel text)"
+echo "800 x 600 desktop: panel text in ${text_colours[F2]} colours enlarged, ${text_colours[F4]} reduced"
+x_session_press Escape
+expect_exit "Escape" 20 0
+
 echo "real-window test passed"

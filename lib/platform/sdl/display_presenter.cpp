@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "lib/platform/sdl/scale_filter.h"
+
 namespace platform::sdl {
 
 DisplayPresenter::~DisplayPresenter() { detach(); }
@@ -23,7 +25,8 @@ bool DisplayPresenter::attach(SDL_Window* window) {
 
 bool DisplayPresenter::makeRenderer() {
   if (renderer != nullptr) return true;
-  // Nearest filtering: pixels of small modes stay sharp when scaled up.
+  // Nearest filtering by default: pixels of small modes stay sharp when
+  // scaled up. Each present chooses the texture's own filter.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   renderer = SDL_CreateRenderer(attachedWindow, -1, 0);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(attachedWindow, -1, SDL_RENDERER_SOFTWARE);
@@ -48,7 +51,19 @@ bool DisplayPresenter::makeTexture() {
   // The logical size keeps the aspect ratio; the rest of the window is black.
   SDL_RenderSetLogicalSize(renderer, modeWidth, modeHeight);
   textureStale = false;
+  filterState = -1;
   return true;
+}
+
+void DisplayPresenter::chooseScaleFilter() {
+  // Asked every present, since the desktop may change size under the window.
+  int outputWidth = 0;
+  int outputHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return;
+  const bool linear = scaleFilterFor(outputWidth, outputHeight, modeWidth, modeHeight) == ScaleFilter::kLinear;
+  const SDL_ScaleMode wanted = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  if (static_cast<int>(wanted) == filterState) return;
+  if (SDL_SetTextureScaleMode(texture, wanted) == 0) filterState = static_cast<int>(wanted);
 }
 
 bool DisplayPresenter::setMode(int width, int height) {
@@ -67,6 +82,7 @@ void DisplayPresenter::present(const uint8_t* pixels, int pitch, int width, int 
     SDL_RenderSetVSync(renderer, wanted);
     vsyncState = wanted;
   }
+  chooseScaleFilter();
   SDL_UpdateTexture(texture, nullptr, pixels, pitch);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -86,6 +102,7 @@ void DisplayPresenter::detach() {
   attachedWindow = nullptr;
   windowId = 0;
   vsyncState = -1;
+  filterState = -1;
 }
 
 }  // namespace platform::sdl

@@ -1,6 +1,7 @@
 // Showing the visible surface in the SDL window: one renderer per display
 // object, a streaming 32-bit texture of the display mode's size, drawn
-// scaled with its aspect ratio kept (black bars) and nearest filtering.
+// scaled with its aspect ratio kept (black bars): nearest filtering where
+// the picture is enlarged or 1:1, linear where it is reduced (scale_filter.h).
 #pragma once
 
 #include <SDL.h>
@@ -30,6 +31,7 @@ class DisplayPresenter {
   bool windowStillAlive() const;
   bool makeRenderer();
   bool makeTexture();
+  void chooseScaleFilter();
 
   SDL_Window* attachedWindow = nullptr;
   Uint32 windowId = 0;
@@ -38,6 +40,7 @@ class DisplayPresenter {
   int modeWidth = 0;
   int modeHeight = 0;
   int vsyncState = -1;  // unknown until the first present
+  int filterState = -1;  // the texture's SDL_ScaleMode; unknown for a new texture
   bool textureStale = false;
 };
 

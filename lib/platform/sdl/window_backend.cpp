@@ -4,8 +4,10 @@
 // the first desktop-size query) and stops when the last window goes.
 #include <SDL.h>
 
+#include "lib/platform/sdl/quiet_stderr.h"
 #include "lib/platform/sdl/sdl_shared.h"
 #include "lib/platform/sdl/window_sdl.h"
+#include "lib/platform/sdl/x11_watch.h"
 #include "lib/platform/window_core.h"
 
 namespace platform {
@@ -13,6 +15,7 @@ namespace {
 
 bool videoStarted = false;
 int sdlWindowCount = 0;
+bool windowAbandoned = false;  // an SDL window left behind on a lost X window
 bool cursorShown = true;
 
 SDL_Window* sdlWindowOf(const NativeWindow& window) { return static_cast<SDL_Window*>(window.backend); }
@@ -39,7 +42,15 @@ namespace sdl {
 
 bool ensureVideo() {
   if (videoStarted) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  int started;
+  {
+    // Without a display every driver SDL tries complains in its own words
+    // (a missing runtime folder, say); the window that cannot be opened
+    // says it once.
+    const sdl::QuietStandardError quiet;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) return false;
   // Without a display SDL falls back to drivers that show nothing; a program
   // the user cannot see or stop must not start. They count only when asked
   // for by name.
@@ -48,6 +59,7 @@ bool ensureVideo() {
     return false;
   }
   videoStarted = true;
+  sdl::watchX11();
   SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
   return true;
 }
@@ -76,6 +88,7 @@ bool createNative(NativeWindow& window) {
                                            window.height > 0 ? window.height : 1, flags);
   if (sdlWindow == nullptr) return false;
   window.backend = sdlWindow;
+  sdl::watchX11Window(sdlWindow);
   ++sdlWindowCount;
   return true;
 }
@@ -90,9 +103,18 @@ void destroyNative(NativeWindow& window) {
   if (sdlWindow == nullptr) return;
   // A renderer cannot outlive its window: the display lets go of it first.
   sdl::notifyWindowDestroying(sdlWindow);
-  SDL_DestroyWindow(sdlWindow);
   window.backend = nullptr;
-  if (--sdlWindowCount == 0 && videoStarted) {
+  --sdlWindowCount;
+  if (sdl::x11WindowLost(sdlWindow)) {
+    // Another client destroyed the X window. SDL would first hide it and
+    // wait for an unmap that never comes, so its record is left as it is,
+    // and so is the video, whose shutdown would destroy it the same way.
+    windowAbandoned = true;
+    return;
+  }
+  SDL_DestroyWindow(sdlWindow);
+  if (sdlWindowCount == 0 && videoStarted && !windowAbandoned) {
+    sdl::flushX11();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted = false;
   }

@@ -5,6 +5,7 @@
 
 #include "lib/platform/sdl/sdl_shared.h"
 #include "lib/platform/sdl/window_sdl.h"
+#include "lib/platform/sdl/x11_watch.h"
 #include "lib/platform/window_core.h"
 
 namespace platform {
@@ -32,6 +33,7 @@ Uint32 windowIdOf(const SDL_Event& event) {
 }
 
 void handle(const SDL_Event& event) {
+  sdl::noteX11Event(event);
   const PlatformEvent platformEvent = sdl::platformEventOf(event);
   if (platformEvent.kind == PlatformEvent::Kind::kOther) return;
   WindowHandle target = windowOfId(windowIdOf(event));
@@ -40,6 +42,23 @@ void handle(const SDL_Event& event) {
   const EventAction action = translateEvent(platformEvent);
   applyEventAction(target, action);
   if (action.renderReset) sdl::notifyRenderReset();
+}
+
+// A window whose X window another client destroyed is gone for the program
+// too: it is destroyed as if the system had closed it (WM_DESTROY reaches its
+// procedure), and the later calls on the dead X window only raise errors
+// that the X handlers ignore.
+void destroyLostWindows() {
+  bool found = true;
+  while (found) {
+    found = false;
+    for (NativeWindow* window : liveWindows()) {
+      if (!sdl::x11WindowLost(sdl::windowOf(window))) continue;
+      destroyWindow(window);
+      found = true;
+      break;  // the list changed
+    }
+  }
 }
 
 }  // namespace
@@ -96,6 +115,7 @@ void pumpEvents() {
   if (!sdl::videoReady()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
+  destroyLostWindows();
 }
 
 void waitForEvent() {

@@ -71,18 +71,42 @@ PlatformEvent keyEvent(PlatformEvent::Kind kind, int scancode, int32_t keycode =
   return event;
 }
 
-TEST(EventTranslation, KeysFollowTheScancodeWhateverTheLayoutPrints) {
-  // The key in the place of A prints 'a' on a US layout, U+0444 on a Russian
-  // one and 'q' on a French one; the message is the same for all three.
-  for (int32_t keycode : {int32_t{'a'}, int32_t{0x444}, int32_t{'q'}}) {
-    const EventAction down = translateEvent(keyEvent(PlatformEvent::Kind::kKeyDown, 4, keycode));
-    EXPECT_TRUE(down.post);
-    EXPECT_EQ(down.message, WM_KEYDOWN);
-    EXPECT_EQ(down.wParam, 65u) << keycode;
+struct LayoutCase {
+  const char* what;
+  int scancode;      // where the key sits (USB HID usage)
+  int32_t keycode;   // what the layout prints on it (SDL keycode)
+  uint32_t virtualKey;
+};
+
+TEST(EventTranslation, LatinLettersFollowTheLayoutOtherKeysTheirPlace) {
+  const LayoutCase cases[] = {
+      {"US: A at A", 4, 'a', 'A'},
+      {"French: Q printed at A", 4, 'q', 'Q'},
+      {"French: A printed at Q", 20, 'a', 'A'},
+      {"French: W printed at Z", 29, 'w', 'W'},
+      {"French: Z printed at W", 26, 'z', 'Z'},
+      {"French: M printed at ;", 51, 'm', 'M'},
+      {"French: , printed at M", 16, ',', 'M'},
+      {"French: & printed at 1", 30, '&', '1'},
+      {"German: Y printed at Z", 29, 'y', 'Y'},
+      {"Dvorak: ' printed at Q", 20, '\'', 'Q'},
+      {"Dvorak: S printed at ;", 51, 's', 'S'},
+      {"Russian: U+0444 at A", 4, 0x444, 'A'},
+      {"Russian: U+0446 at W", 26, 0x446, 'W'},
+      {"Russian: U+0436 at ;", 51, 0x436, 186},
+      {"accented Latin falls back: U+00E9 at 2", 31, 0xE9, '2'},
+      {"no symbol at all", 4, 0, 'A'},
+      {"Escape", 41, 27, 27},
+      {"F11", 68, 0x4000'0044, 122},
+      {"keypad 4 without Num Lock", 92, 0x4000'005C, 37},
+  };
+  for (const LayoutCase& c : cases) {
+    for (const PlatformEvent::Kind kind : {PlatformEvent::Kind::kKeyDown, PlatformEvent::Kind::kKeyUp}) {
+      const EventAction action = translateEvent(keyEvent(kind, c.scancode, c.keycode));
+      EXPECT_TRUE(action.post) << c.what;
+      EXPECT_EQ(action.wParam, c.virtualKey) << c.what;
+    }
   }
-  // Cyrillic layouts print letters on the punctuation keys too.
-  const EventAction semicolon = translateEvent(keyEvent(PlatformEvent::Kind::kKeyDown, 51, 0x436));
-  EXPECT_EQ(semicolon.wParam, 186u);
 }
 
 TEST(EventTranslation, KeyMessagesCarryTheirStateBits) {

@@ -1,0 +1,147 @@
+# A virtual X session for tests of the real window, to be sourced:
+#
+#   source tests/app/x_session.sh
+#   trap x_session_stop EXIT
+#   x_session_start 1280x1024       # Xvfb on a free display, and a window manager
+#   x_session_launch "$work/game.log" program args...   # sets x_session_program_pid
+#   window=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid")
+#   ...
+#   x_session_stop                  # ends what it started, by process id
+#
+# Xvfb picks a free display itself (-displayfd) and says which once it
+# accepts clients. The window manager runs with a key configuration that binds
+# nothing, so every key a test presses reaches the program under test.
+
+x_session_dir=""
+x_session_xvfb_pid=""
+x_session_wm_pid=""
+x_session_program_pid=""
+
+# Starts Xvfb with one screen of the given size (WIDTHxHEIGHT, 24 bits) and
+# the window manager; exports DISPLAY. Returns 1 with a message on failure.
+x_session_start() {
+  local size=${1:-1280x1024}
+  x_session_dir=$(mktemp -d)
+  : >"$x_session_dir/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$x_session_dir/display" \
+    >"$x_session_dir/xvfb.log" 2>&1 &
+  x_session_xvfb_pid=$!
+  local number=""
+  for _ in $(seq 100); do
+    number=$(tr -dc '0-9' <"$x_session_dir/display")
+    [ -n "$number" ] && break
+    kill -0 "$x_session_xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -z "$number" ]; then
+    echo "x session: Xvfb did not start"
+    sed 's/^/    xvfb: /' "$x_session_dir/xvfb.log"
+    return 1
+  fi
+  export DISPLAY=":$number"
+  # A server of another session that is just ending can still hold this
+  # display's abstract socket for a moment; clients reach this server once
+  # it lets go.
+  for _ in $(seq 100); do
+    xprop -root >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  if ! kill -0 "$x_session_xvfb_pid" 2>/dev/null || ! xprop -root >/dev/null 2>&1; then
+    echo "x session: Xvfb on $DISPLAY accepts no clients"
+    sed 's/^/    xvfb: /' "$x_session_dir/xvfb.log"
+    return 1
+  fi
+
+  # An empty key configuration: without one, matchbox binds F11 and Alt
+  # combinations itself. HOME points at the session folder so that no
+  # per-user configuration is read either.
+  : >"$x_session_dir/kbdconfig"
+  HOME="$x_session_dir" matchbox-window-manager -use_titlebar no -kbdconfig "$x_session_dir/kbdconfig" \
+    >"$x_session_dir/wm.log" 2>&1 &
+  x_session_wm_pid=$!
+  # The manager is ready once it owns the root window's substructure, which
+  # shows as the _NET_SUPPORTING_WM_CHECK property.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$x_session_wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "x session: the window manager did not start"
+  sed 's/^/    wm: /' "$x_session_dir/wm.log"
+  return 1
+}
+
+# Starts a program in the session with its output in LOG; its pid goes to
+# x_session_program_pid (one program at a time).
+x_session_launch() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 &
+  x_session_program_pid=$!
+}
+
+# Waits up to five seconds for a visible window whose name matches the
+# pattern while PID lives; prints its id. Returns 1 when none came.
+x_session_wait_window() {
+  local pattern=$1 pid=$2 id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits up to TENTHS tenths of a second (default 20) for PID, a child of
+# this shell, to end; its exit status (128 + n for a signal n) goes to
+# x_session_exit_status. Returns 1 while it still runs. (Not to be called in
+# a command substitution: a subshell cannot reap the parent's children.)
+x_session_exit_status=""
+x_session_wait_exit() {
+  local pid=$1 tenths=${2:-20}
+  x_session_exit_status=""
+  for _ in $(seq "$tenths"); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" && x_session_exit_status=0 || x_session_exit_status=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# A key pressed the way a person does: down, held a tenth of a second, up.
+x_session_press() {
+  xdotool keydown "$1"
+  sleep 0.12
+  xdotool keyup "$1"
+}
+
+# Ends one process this session started, by its pid, and reaps it.
+x_session_end_process() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 20); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+
+# Ends the program, the window manager and Xvfb (whichever still run) and
+# removes the session folder. Safe to call twice.
+x_session_stop() {
+  x_session_end_process "$x_session_program_pid"
+  x_session_end_process "$x_session_wm_pid"
+  x_session_end_process "$x_session_xvfb_pid"
+  x_session_program_pid=""
+  x_session_wm_pid=""
+  x_session_xvfb_pid=""
+  [ -n "$x_session_dir" ] && rm -rf "$x_session_dir"
+  x_session_dir=""
+}
