@@ -15,73 +15,17 @@ for tool in cpack dpkg-deb Xvfb matchbox-window-manager xdotool import convert c
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-game_pid=""
-
-# ---- X session: a virtual X server on a free display, a window manager ----
-
-# Starts Xvfb on a display it picks itself (-displayfd) and a window manager;
-# exports DISPLAY.
-start_x() {
-  local size=$1
-  local display_file="$work/display"
-  : >"$display_file"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  local number=""
-  for _ in $(seq 100); do
-    number=$(head -n 1 "$display_file" 2>/dev/null || true)
-    [ -n "$number" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  [ -n "$number" ] || fail "the virtual X server did not start"
-  export DISPLAY=":$number"
-  matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  sleep 0.3
-}
-
-# Ends a process this script started, by its pid, and waits for it.
-stop_pid() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
-stop_x() {
-  stop_pid "$game_pid"
-  game_pid=""
-  stop_pid "$wm_pid"
-  wm_pid=""
-  stop_pid "$xvfb_pid"
-  xvfb_pid=""
-}
-
-# A key pressed as a person does: down, a moment, up.
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-}
+source "$(dirname "$0")/../app/x_session.sh"
 
 # Starts "$@" in folder $1 with its output in $work/game.log; waits for the
-# window titled Vantorel.
+# window titled Vantorel and for its first pictures.
 start_game() {
   local folder=$1
   shift
-  (cd "$folder" && exec "$@") >"$work/game.log" 2>&1 &
-  game_pid=$!
-  local window_id=""
-  for _ in $(seq 80); do
-    window_id=$(xdotool search --name '^Vantorel$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window_id" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "vantorel ended at start-up"
-    sleep 0.1
-  done
-  [ -n "$window_id" ] || fail "no window titled Vantorel appeared"
+  x_session_launch "$work/game.log" env -C "$folder" "$@"
+  local window_id
+  window_id=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") ||
+    fail "no window titled Vantorel appeared (or vantorel ended at start-up)"
   xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
   xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
   sleep 1.5
@@ -89,24 +33,14 @@ start_game() {
 
 # Escape must end the program with status 0 within three seconds.
 leave_game() {
-  press Escape
-  local status=""
-  for _ in $(seq 30); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-      wait "$game_pid" && status=0 || status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$status" ] || fail "Escape did not end the program"
-  game_pid=""
-  [ "$status" = 0 ] || fail "the program ended with status $status"
+  x_session_press Escape
+  x_session_wait_exit "$x_session_program_pid" 30 || fail "Escape did not end the program"
+  x_session_program_pid=""
+  [ "$x_session_exit_status" = 0 ] || fail "the program ended with status $x_session_exit_status"
 }
 
-# ---------------------------------------------------------------------------
-
 cleanup() {
-  stop_x
+  x_session_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -232,7 +166,7 @@ echo "staged install under /opt/vantorel: ok"
 echo "== the unpacked program under a virtual X server"
 elsewhere="$work/elsewhere"
 mkdir -p "$elsewhere"
-start_x 640x480
+x_session_start 640x480 || fail "the virtual X session did not start"
 
 # The window fills the 640 x 480 screen; rows 20 to 235 lie above the horizon,
 # below the text row: only walls draw there.
@@ -275,5 +209,5 @@ data_colours=$(convert "$work/data.png" -crop 640x216+0+20 +repage -format '%k' 
 leave_game
 echo "--data DIR: walls drawn ($data_colours colours above the horizon)"
 
-stop_x
+x_session_stop
 echo "package test passed"
