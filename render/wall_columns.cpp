@@ -12,6 +12,7 @@ namespace render {
 
 namespace {
 bool avx2Allowed = true;
+constexpr int kLaneFields = 7;  // the uint32_t arrays of WallLanes
 }  // namespace
 
 bool useAvx2() {
@@ -21,8 +22,24 @@ bool useAvx2() {
 
 void allowAvx2(bool allowed) { avx2Allowed = allowed; }
 
-bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, const WallTables& tables) {
+// The lane arrays of column x from its sampling state.
+void setLanes(WallLanes& lanes, int x, const WallColumn& c) {
+  lanes.texels[x] = reinterpret_cast<uintptr_t>(c.texels);
+  lanes.originRow[x] = c.originRow;
+  lanes.vStep[x] = c.vStep;
+  lanes.k[x] = c.k;
+  lanes.down[x] = 32 - c.k;
+  lanes.lastRow[x] = c.side - 1;
+  lanes.rowBytes[x] = c.side * 4;
+  lanes.fu[x] = c.fu;
+  lanes.keepMask[x] = c.keepMask;
+  lanes.columnWeights[x] = kColumnWeights[c.fu & 0xFF];
+  if (c.k > 15) lanes.fitLanes = false;
+}
+
+bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables) {
   bool byteMasks = true;
+  tables.lanes.fitLanes = true;
   for (int x = 0; x < tables.padded; ++x) {
     WallColumn& c = tables.columns[x];
     c = WallColumn{};
@@ -61,6 +78,7 @@ bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, co
     } else {
       c.texels = level + (hit.u >> (32 - k));
     }
+    setLanes(tables.lanes, x, c);
   }
   return byteMasks;
 }
@@ -70,6 +88,10 @@ bool wallTables(int width, WallTables& tables) {
     std::unique_ptr<WallColumn[]> columns;
     std::unique_ptr<int32_t[]> rowBegin, rowEnd;
     std::unique_ptr<uint64_t[]> coverage;
+    std::unique_ptr<uint64_t[]> texels;
+    std::unique_ptr<int32_t[]> originRow;
+    std::unique_ptr<uint32_t[]> fields;  // vStep, k, down, lastRow, rowBytes, fu, keepMask
+    std::unique_ptr<LaneWeights[]> columnWeights;
     int padded = 0;
   };
   static Storage storage;
@@ -81,13 +103,32 @@ bool wallTables(int width, WallTables& tables) {
     storage.rowBegin.reset(new (std::nothrow) int32_t[padded]);
     storage.rowEnd.reset(new (std::nothrow) int32_t[padded]);
     storage.coverage.reset(new (std::nothrow) uint64_t[padded / 64]);
-    if (!storage.columns || !storage.rowBegin || !storage.rowEnd || !storage.coverage) return false;
+    storage.texels.reset(new (std::nothrow) uint64_t[padded]);
+    storage.originRow.reset(new (std::nothrow) int32_t[padded]);
+    storage.fields.reset(new (std::nothrow) uint32_t[static_cast<size_t>(padded) * kLaneFields]);
+    storage.columnWeights.reset(new (std::nothrow) LaneWeights[padded]);
+    if (!storage.columns || !storage.rowBegin || !storage.rowEnd || !storage.coverage || !storage.texels ||
+        !storage.originRow || !storage.fields || !storage.columnWeights)
+      return false;
     storage.padded = padded;
   }
   tables.columns = storage.columns.get();
   tables.rowBegin = storage.rowBegin.get();
   tables.rowEnd = storage.rowEnd.get();
   tables.coverage = storage.coverage.get();
+  WallLanes& lanes = tables.lanes;
+  lanes.texels = storage.texels.get();
+  lanes.originRow = storage.originRow.get();
+  uint32_t* fields = storage.fields.get();
+  const size_t stride = static_cast<size_t>(storage.padded);
+  lanes.vStep = fields;
+  lanes.k = fields + stride;
+  lanes.down = fields + 2 * stride;
+  lanes.lastRow = fields + 3 * stride;
+  lanes.rowBytes = fields + 4 * stride;
+  lanes.fu = fields + 5 * stride;
+  lanes.keepMask = fields + 6 * stride;
+  lanes.columnWeights = storage.columnWeights.get();
   tables.padded = (width + 63) / 64 * 64;
   return true;
 }

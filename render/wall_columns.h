@@ -40,11 +40,31 @@ struct WallColumn {
 // [rowBegin, rowEnd) of the target), so that which columns of a row show wall
 // can be found four columns at a time. Arrays hold `padded` entries (a
 // multiple of 64); entries past the target width show no wall.
+//
+// The wall state is kept a second time as one array per field (WallLanes),
+// so that the AVX2 wall runs load eight columns of a field with one load.
+struct WallLanes {
+  uint64_t* texels = nullptr;  // WallColumn::texels as an address
+  int32_t* originRow = nullptr;
+  uint32_t* vStep = nullptr;
+  uint32_t* k = nullptr;         // log2 of the level's side
+  uint32_t* down = nullptr;      // 32 - k: v >> down is the texel row
+  uint32_t* lastRow = nullptr;   // 2^k - 1
+  uint32_t* rowBytes = nullptr;  // 4 * 2^k: from one texel row to the next
+  uint32_t* fu = nullptr;
+  uint32_t* keepMask = nullptr;
+  LaneWeights* columnWeights = nullptr;  // kColumnWeights[fu]
+  // Every wall's level is at most 2^15 texels on a side, so texel byte
+  // offsets within a level fit 32 bits.
+  bool fitLanes = true;
+};
+
 struct WallTables {
   WallColumn* columns = nullptr;
   int32_t* rowBegin = nullptr;
   int32_t* rowEnd = nullptr;
   uint64_t* coverage = nullptr;  // one bit per column of the current row
+  WallLanes lanes;
   int padded = 0;
 };
 
@@ -57,7 +77,7 @@ bool wallTables(int width, WallTables& tables);
 // Columns beyond the hits the map holds show no wall. Returns false when
 // some wall's colour masks are not whole bytes (the mask filter then takes
 // its general form).
-bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, const WallTables& tables);
+bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables);
 
 // Whether the pass may use AVX2: the processor has it and it has not been
 // switched off (tests switch it off to check the SSE2 forms as well).
@@ -86,7 +106,12 @@ inline WallFootprint wallFootprint(const WallColumn& c, uint32_t v) {
   return {row0, row0 + c.side, fv};
 }
 
+// Each sampler names the AVX2 run that gives its texels (wall_runs.h); the
+// general mask filter has none.
+enum class LaneFilter { kNone, kNearest, kLanes8, kLanes8Masked, kLanes16 };
+
 struct NearestWall {
+  static constexpr LaneFilter kLanes = LaneFilter::kNearest;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     // The texel row is the high word of v * 2^k.
     return c.texels[static_cast<size_t>((static_cast<uint64_t>(v) * c.side) >> 32) * c.side];
@@ -95,6 +120,7 @@ struct NearestWall {
 
 // Mode 1 in its general form, for any three masks.
 struct MaskWall {
+  static constexpr LaneFilter kLanes = LaneFilter::kNone;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     const WallFootprint f = wallFootprint(c, v);
     const MipTexture& t = *c.texture;
@@ -106,6 +132,7 @@ struct MaskWall {
 // Mode 1 when every mask is a whole byte: the 8-bit lane filter with the
 // bytes outside the masks cleared gives the same value.
 struct ByteMaskWall {
+  static constexpr LaneFilter kLanes = LaneFilter::kLanes8Masked;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     const WallFootprint f = wallFootprint(c, v);
     return filterLanes8Sse2(f.row0, f.row1, c.fu, f.fv) & c.keepMask;
@@ -113,6 +140,7 @@ struct ByteMaskWall {
 };
 
 struct Lanes8Wall {
+  static constexpr LaneFilter kLanes = LaneFilter::kLanes8;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     const WallFootprint f = wallFootprint(c, v);
     return filterLanes8Sse2(f.row0, f.row1, c.fu, f.fv);
@@ -120,6 +148,7 @@ struct Lanes8Wall {
 };
 
 struct Lanes16Wall {
+  static constexpr LaneFilter kLanes = LaneFilter::kLanes16;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     const WallFootprint f = wallFootprint(c, v);
     return filterLanes16Sse2(f.row0, f.row1, c.fu, f.fv);
