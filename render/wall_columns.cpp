@@ -22,7 +22,6 @@ bool useAvx2() {
 
 void allowAvx2(bool allowed) { avx2Allowed = allowed; }
 
-// The lane arrays of column x from its sampling state.
 void setLanes(WallLanes& lanes, int x, const WallColumn& c) {
   lanes.texels[x] = reinterpret_cast<uintptr_t>(c.texels);
   lanes.originRow[x] = c.originRow;

@@ -79,6 +79,9 @@ bool wallTables(int width, WallTables& tables);
 // its general form).
 bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables);
 
+// Copies the sampling state of a wall column into the lane arrays at x.
+void setLanes(WallLanes& lanes, int x, const WallColumn& c);
+
 // Whether the pass may use AVX2: the processor has it and it has not been
 // switched off (tests switch it off to check the SSE2 forms as well).
 bool useAvx2();

@@ -1,4 +1,4 @@
-// Runs of wall pixels along a row, eight columns per step with AVX2 gathers:
+// Runs of wall pixels along a row, eight columns per step with AVX2:
 // the nearest texel and the two packed-lane filters (with the byte mask of
 // the whole-byte mask filter). Each writes the same texels as the plain
 // samplers of wall_columns.h; they stop before the last incomplete group of

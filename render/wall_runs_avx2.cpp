@@ -1,8 +1,9 @@
 // The AVX2 wall runs. Per group of eight columns: v = (y - originRow) * vStep
 // in 32-bit lanes, the texel row its top k bits and the vertical fraction the
 // 8 bits below them (variable shifts per lane), the last row clamped as the
-// plain footprint does, and the texels fetched by gathers through 64-bit
-// addresses (every column may read another level of another texture). The
+// plain footprint does, and the texels fetched through 64-bit addresses
+// (every column may read another level of another texture): a gather for
+// the nearest texel, four 8-byte loads per footprint row for the filters. The
 // filters then run on two pixels per register, the same lane arithmetic as
 // texel_filter_sse2.h with each 128-bit half holding one pixel.
 #include <immintrin.h>
@@ -42,11 +43,9 @@ __attribute__((target("avx2"))) inline __m256i addresses(__m256i texels, __m128i
   return _mm256_add_epi64(texels, _mm256_cvtepu32_epi64(offsets));
 }
 
-// Four 64-bit loads from the addresses of four lanes.
+// Four 64-bit loads from the addresses of four lanes. On the processors
+// measured, four plain loads were quicker than a 64-bit gather.
 __attribute__((target("avx2"))) inline __m256i load4x64(__m256i where) {
-#ifdef WALL_GATHER
-  return _mm256_i64gather_epi64(static_cast<const long long*>(nullptr), where, 1);
-#else
   alignas(32) uint64_t a[4];
   _mm256_store_si256(reinterpret_cast<__m256i*>(a), where);
   const __m128i low = _mm_castpd_si128(
@@ -56,7 +55,6 @@ __attribute__((target("avx2"))) inline __m256i load4x64(__m256i where) {
       _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a[2]))),
                    reinterpret_cast<const double*>(a[3])));
   return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-#endif
 }
 
 __attribute__((target("avx2"))) inline __m256i loadTexels(const WallLanes& lanes, int x) {
@@ -108,8 +106,8 @@ __attribute__((target("avx2"))) void filterGroup(uint32_t* out, const WallLanes&
   const __m256i top = _mm256_sllv_epi32(r.row, _mm256_add_epi32(r.k, _mm256_set1_epi32(2)));
   const __m256i bottom =
       _mm256_add_epi32(top, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.rowBytes + x)));
-  // Gathers take columns in the order 0 2 1 3 (and 4 6 5 7), so that each
-  // 128-bit half of a gather holds two columns and widening its low and high
+  // Footprints are fetched in the column order 0 2 1 3 (and 4 6 5 7), so that
+  // each 128-bit half of a fetch holds two columns and widening its low and high
   // bytes gives the pairs (0, 1) and (2, 3).
   const __m256i order = _mm256_setr_epi32(0, 2, 1, 3, 4, 6, 5, 7);
   const __m256i topOffsets = _mm256_permutevar8x32_epi32(top, order);
