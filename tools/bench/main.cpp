@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/help_panel.h"
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "tools/bench/alloc_counter.h"
@@ -112,6 +113,10 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
   for (bench::CaseSamples& s : samples) s.positions = count;
   std::vector<uint64_t> allocations(cases.size(), 0);
   KRVSurface& back = *display.back;
+  // The text output caches each glyph the first time it is drawn; the
+  // counter's figures then change from frame to frame, so all of them are
+  // drawn once beforehand, as a walk of a few seconds would have.
+  back.drawText(20, 0, help::kGrey, nullptr, "%s", "0123456789. FPS");
   uint32_t seed = 0;
   int frames = 0;
   for (int pass = 0; pass <= path.passes; ++pass) {
