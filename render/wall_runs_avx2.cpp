@@ -141,50 +141,53 @@ __attribute__((target("avx2"))) void lanes8Group(uint32_t* out, const WallLanes&
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), result);
 }
 
-// The 16-bit-weight filter of a column pair: each term the high half of its
-// own product, as texel_filter_sse2.h does it; the column's four words end up
-// in the low 64 bits of its half. top and bottom are the footprint rows
-// widened to 16-bit lanes; the weights hold (W00 x 4, W10 x 4) for the top
-// row and (W01 x 4, W11 x 4) for the bottom one.
-__attribute__((target("avx2"))) inline __m256i lanes16Pair(__m256i top, __m256i bottom, __m256i wTop,
-                                                           __m256i wBottom) {
-  const __m256i sum = _mm256_add_epi16(_mm256_mulhi_epu16(top, wTop), _mm256_mulhi_epu16(bottom, wBottom));
-  return _mm256_add_epi16(sum, _mm256_srli_si256(sum, 8));
+// The 16-bit-weight terms of a column pair: each the high half of its own
+// product, as texel_filter_sse2.h does it. top and bottom are the footprint
+// rows widened to 16-bit lanes (left texel, right texel); the weights hold
+// (W00 x 4, W10 x 4) for the top row and (W01 x 4, W11 x 4) for the bottom
+// one. The left and right halves are summed once two pairs are joined.
+__attribute__((target("avx2"))) inline __m256i lanes16Terms(__m256i top, __m256i bottom, __m256i wTop,
+                                                            __m256i wBottom) {
+  return _mm256_add_epi16(_mm256_mulhi_epu16(top, wTop), _mm256_mulhi_epu16(bottom, wBottom));
 }
 
-// 16-bit copies of the low half of each 32-bit lane in both halves.
+// Two pairs' terms joined: the columns (a, b | a + 4, b + 4) as words.
+__attribute__((target("avx2"))) inline __m256i joinHalves(__m256i a, __m256i b) {
+  return _mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
+}
+
+// A value below 2^16 in both 16-bit halves of each 32-bit lane.
 __attribute__((target("avx2"))) inline __m256i pairs16(__m256i value) {
-  return _mm256_or_si256(_mm256_and_si256(value, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(value, 16));
+  return _mm256_or_si256(value, _mm256_slli_epi32(value, 16));
 }
 
 __attribute__((target("avx2"))) void lanes16Group(uint32_t* out, const WallLanes& lanes, int x, __m256i y) {
   const Footprints f = footprints(lanes, x, y);
   const __m256i fu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.fu + x));
-  const __m256i full = _mm256_set1_epi32(256);
-  const __m256i notFu = _mm256_sub_epi32(full, fu), notFv = _mm256_sub_epi32(full, f.fv);
-  // The full products as 16-bit lanes; W00 wraps to 0 at (0, 0), which
+  const __m256i fuPairs = pairs16(fu), fvPairs = pairs16(f.fv);
+  const __m256i full = _mm256_set1_epi16(256);
+  const __m256i notFu = _mm256_sub_epi16(full, fuPairs), notFv = _mm256_sub_epi16(full, fvPairs);
+  // The full products in 16-bit lanes; W00 wraps to 0 at (0, 0), which
   // takes the first texel below.
-  const __m256i w00 = pairs16(_mm256_mullo_epi32(notFu, notFv));
-  const __m256i w10 = pairs16(_mm256_mullo_epi32(fu, notFv));
-  const __m256i w01 = pairs16(_mm256_mullo_epi32(notFu, f.fv));
-  const __m256i w11 = pairs16(_mm256_mullo_epi32(fu, f.fv));
+  const __m256i w00 = _mm256_mullo_epi16(notFu, notFv), w10 = _mm256_mullo_epi16(fuPairs, notFv);
+  const __m256i w01 = _mm256_mullo_epi16(notFu, fvPairs), w11 = _mm256_mullo_epi16(fuPairs, fvPairs);
   // Per column (W, W, W', W') as 32-bit lanes: columns 0, 1 | 4, 5 and 2, 3 | 6, 7.
   const __m256i top01 = _mm256_unpacklo_epi32(w00, w10), top23 = _mm256_unpackhi_epi32(w00, w10);
   const __m256i bottom01 = _mm256_unpacklo_epi32(w01, w11), bottom23 = _mm256_unpackhi_epi32(w01, w11);
-  const __m256i first = _mm256_castps_si256(
-      _mm256_shuffle_ps(_mm256_castsi256_ps(f.top01), _mm256_castsi256_ps(f.top23), _MM_SHUFFLE(2, 0, 2, 0)));
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i c04 = lanes16Pair(_mm256_unpacklo_epi8(f.top01, zero), _mm256_unpacklo_epi8(f.bottom01, zero),
-                                  _mm256_shuffle_epi32(top01, 0x50), _mm256_shuffle_epi32(bottom01, 0x50));
-  const __m256i c15 = lanes16Pair(_mm256_unpackhi_epi8(f.top01, zero), _mm256_unpackhi_epi8(f.bottom01, zero),
-                                  _mm256_shuffle_epi32(top01, 0xFA), _mm256_shuffle_epi32(bottom01, 0xFA));
-  const __m256i c26 = lanes16Pair(_mm256_unpacklo_epi8(f.top23, zero), _mm256_unpacklo_epi8(f.bottom23, zero),
-                                  _mm256_shuffle_epi32(top23, 0x50), _mm256_shuffle_epi32(bottom23, 0x50));
-  const __m256i c37 = lanes16Pair(_mm256_unpackhi_epi8(f.top23, zero), _mm256_unpackhi_epi8(f.bottom23, zero),
-                                  _mm256_shuffle_epi32(top23, 0xFA), _mm256_shuffle_epi32(bottom23, 0xFA));
-  __m256i result = _mm256_packus_epi16(_mm256_unpacklo_epi64(c04, c15), _mm256_unpacklo_epi64(c26, c37));
+  const __m256i c04 = lanes16Terms(_mm256_unpacklo_epi8(f.top01, zero), _mm256_unpacklo_epi8(f.bottom01, zero),
+                                   _mm256_shuffle_epi32(top01, 0x50), _mm256_shuffle_epi32(bottom01, 0x50));
+  const __m256i c15 = lanes16Terms(_mm256_unpackhi_epi8(f.top01, zero), _mm256_unpackhi_epi8(f.bottom01, zero),
+                                   _mm256_shuffle_epi32(top01, 0xFA), _mm256_shuffle_epi32(bottom01, 0xFA));
+  const __m256i c26 = lanes16Terms(_mm256_unpacklo_epi8(f.top23, zero), _mm256_unpacklo_epi8(f.bottom23, zero),
+                                   _mm256_shuffle_epi32(top23, 0x50), _mm256_shuffle_epi32(bottom23, 0x50));
+  const __m256i c37 = lanes16Terms(_mm256_unpackhi_epi8(f.top23, zero), _mm256_unpackhi_epi8(f.bottom23, zero),
+                                   _mm256_shuffle_epi32(top23, 0xFA), _mm256_shuffle_epi32(bottom23, 0xFA));
+  __m256i result = _mm256_packus_epi16(joinHalves(c04, c15), joinHalves(c26, c37));
   // At fraction (0, 0) the first texel as it is (its weight would be 65536,
   // one past a 16-bit lane); the first texels are the fetches' low words.
+  const __m256i first = _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(f.top01), _mm256_castsi256_ps(f.top23), _MM_SHUFFLE(2, 0, 2, 0)));
   const __m256i atOrigin = _mm256_cmpeq_epi32(_mm256_or_si256(fu, f.fv), zero);
   result = _mm256_blendv_epi8(result, first, atOrigin);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), result);
