@@ -43,19 +43,8 @@ __attribute__((target("avx2"))) inline __m256i addresses(__m256i texels, __m128i
   return _mm256_add_epi64(texels, _mm256_cvtepu32_epi64(offsets));
 }
 
-// The 8-byte footprint rows at four of eight stored addresses (a, a + 1,
-// a + 4, a + 5), so that the two 128-bit halves of the result hold the
-// columns (a, a + 1) and (a + 4, a + 5). On the processors measured, plain
-// loads were quicker than a 64-bit gather.
-__attribute__((target("avx2"))) inline __m256i fetchRows(const uint64_t* address, int a) {
-  const __m128i low = _mm_castpd_si128(
-      _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(address[a]))),
-                   reinterpret_cast<const double*>(address[a + 1])));
-  const __m128i high = _mm_castpd_si128(
-      _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(address[a + 4]))),
-                   reinterpret_cast<const double*>(address[a + 5])));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-}
+// On the processors measured, plain 8-byte loads of the footprint rows were
+// quicker than 64-bit gathers.
 
 __attribute__((target("avx2"))) inline __m256i loadTexels(const WallLanes& lanes, int x) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.texels + x));
@@ -71,70 +60,81 @@ __attribute__((target("avx2"))) void nearestGroup(uint32_t* out, const WallLanes
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_set_m128i(high, low));
 }
 
-// The footprints of eight columns. Each fetch holds four columns, two per
-// 128-bit half: top01 the top rows of columns (0, 1 | 4, 5), top23 those of
-// (2, 3 | 6, 7), and the bottom rows alike. So the low and high 8 bytes of
-// each half give the column pairs (0, 4), (1, 5), (2, 6) and (3, 7), one
-// column per half, whose per-column values an in-lane shuffle broadcasts
-// from the plain column order, and packing the four pairs gives the columns
-// back in order.
-struct Footprints {
-  __m256i top01, top23, bottom01, bottom23;
-  __m256i fv;
-};
-
-__attribute__((target("avx2"))) inline Footprints footprints(const WallLanes& lanes, int x, __m256i y) {
+// The addresses of the eight columns' top and bottom footprint rows; returns
+// the vertical fractions.
+__attribute__((target("avx2"))) inline __m256i footprintAddresses(const WallLanes& lanes, int x, __m256i y,
+                                                                 uint64_t* tops, uint64_t* bottoms) {
   const Rows r = texelRows(lanes, x, y, true);
   const __m256i top = _mm256_sllv_epi32(r.row, _mm256_add_epi32(r.k, _mm256_set1_epi32(2)));
   const __m256i bottom =
       _mm256_add_epi32(top, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.rowBytes + x)));
   const __m256i texelsLow = loadTexels(lanes, x), texelsHigh = loadTexels(lanes, x + 4);
-  alignas(32) uint64_t tops[8], bottoms[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(tops), addresses(texelsLow, _mm256_castsi256_si128(top)));
   _mm256_store_si256(reinterpret_cast<__m256i*>(tops + 4),
                      addresses(texelsHigh, _mm256_extracti128_si256(top, 1)));
   _mm256_store_si256(reinterpret_cast<__m256i*>(bottoms), addresses(texelsLow, _mm256_castsi256_si128(bottom)));
   _mm256_store_si256(reinterpret_cast<__m256i*>(bottoms + 4),
                      addresses(texelsHigh, _mm256_extracti128_si256(bottom, 1)));
-  return {fetchRows(tops, 0), fetchRows(tops, 2), fetchRows(bottoms, 0), fetchRows(bottoms, 2), r.fv};
+  return r.fv;
 }
 
-// The 8-bit-weight filter of a column pair, one column per 128-bit half, as
-// four 32-bit channel sums each. interleaved holds the top and bottom
-// footprint rows byte by byte (top-left, bottom-left, ...); the weight pairs
-// are (w00, w01) for the left texels and (w10, w11) for the right ones, so
-// one multiply-add per side sums a channel's terms. The sum never exceeds
+// Both footprint rows of the columns c and c + 4: the top row in the low 8
+// bytes of each 128-bit half, the bottom row in the high 8 bytes. Filtering
+// columns (c, c + 4) in the two halves of a register lets an in-lane shuffle
+// broadcast each column's weights from the plain column order, and packing
+// the pairs (0, 4), (1, 5), (2, 6), (3, 7) gives the columns back in order.
+__attribute__((target("avx2"))) inline __m256i fetchColumns(const uint64_t* tops, const uint64_t* bottoms, int c) {
+  const __m128i low = _mm_castpd_si128(
+      _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tops[c]))),
+                   reinterpret_cast<const double*>(bottoms[c])));
+  const __m128i high = _mm_castpd_si128(
+      _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tops[c + 4]))),
+                   reinterpret_cast<const double*>(bottoms[c + 4])));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// The 8-bit-weight filter of the columns c and c + 4, one per 128-bit half,
+// as four 32-bit channel sums each. rows holds both footprint rows of each
+// column (fetchColumns); one byte shuffle per side widens and interleaves
+// them as (top, bottom) 16-bit pairs per channel, and the weight pairs are
+// (w00, w01) for the left texels and (w10, w11) for the right ones, so one
+// multiply-add per side sums a channel's terms. The sum never exceeds
 // 255 x 256, so the 16-bit lane of the rule never wraps, and at fraction
 // (0, 0) the weight 256 gives the first texel exactly.
-__attribute__((target("avx2"))) inline __m256i lanes8Pair(__m256i interleaved, __m256i leftWeights,
-                                                          __m256i rightWeights) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i left = _mm256_madd_epi16(_mm256_unpacklo_epi8(interleaved, zero), leftWeights);
-  const __m256i right = _mm256_madd_epi16(_mm256_unpackhi_epi8(interleaved, zero), rightWeights);
+__attribute__((target("avx2"))) inline __m256i lanes8Pair(__m256i rows, __m256i leftWeights, __m256i rightWeights) {
+  const __m256i leftBytes =
+      _mm256_setr_epi8(0, -1, 8, -1, 1, -1, 9, -1, 2, -1, 10, -1, 3, -1, 11, -1, 0, -1, 8, -1, 1, -1, 9, -1, 2, -1,
+                       10, -1, 3, -1, 11, -1);
+  const __m256i rightBytes =
+      _mm256_setr_epi8(4, -1, 12, -1, 5, -1, 13, -1, 6, -1, 14, -1, 7, -1, 15, -1, 4, -1, 12, -1, 5, -1, 13, -1, 6,
+                       -1, 14, -1, 7, -1, 15, -1);
+  const __m256i left = _mm256_madd_epi16(_mm256_shuffle_epi8(rows, leftBytes), leftWeights);
+  const __m256i right = _mm256_madd_epi16(_mm256_shuffle_epi8(rows, rightBytes), rightWeights);
   return _mm256_srli_epi32(_mm256_add_epi32(left, right), 8);
 }
 
 template <LaneFilter filter>
 __attribute__((target("avx2"))) void lanes8Group(uint32_t* out, const WallLanes& lanes, int x, __m256i y) {
-  const Footprints f = footprints(lanes, x, y);
+  alignas(32) uint64_t tops[8], bottoms[8];
+  const __m256i fv = footprintAddresses(lanes, x, y, tops, bottoms);
   const __m256i fu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.fu + x));
   const __m256i full = _mm256_set1_epi32(256);
-  const __m256i notFu = _mm256_sub_epi32(full, fu), notFv = _mm256_sub_epi32(full, f.fv);
+  const __m256i notFu = _mm256_sub_epi32(full, fu), notFv = _mm256_sub_epi32(full, fv);
   // The four weights of the rule, products truncated: ((256 - fu)(256 - fv)) >> 8 ...
   const __m256i w00 = _mm256_srli_epi32(_mm256_mullo_epi32(notFu, notFv), 8);
   const __m256i w10 = _mm256_srli_epi32(_mm256_mullo_epi32(fu, notFv), 8);
-  const __m256i w01 = _mm256_srli_epi32(_mm256_mullo_epi32(notFu, f.fv), 8);
-  const __m256i w11 = _mm256_srli_epi32(_mm256_mullo_epi32(fu, f.fv), 8);
+  const __m256i w01 = _mm256_srli_epi32(_mm256_mullo_epi32(notFu, fv), 8);
+  const __m256i w11 = _mm256_srli_epi32(_mm256_mullo_epi32(fu, fv), 8);
   const __m256i left = _mm256_or_si256(w00, _mm256_slli_epi32(w01, 16));
   const __m256i right = _mm256_or_si256(w10, _mm256_slli_epi32(w11, 16));
-  const __m256i top04 = _mm256_unpacklo_epi8(f.top01, f.bottom01);
-  const __m256i top15 = _mm256_unpackhi_epi8(f.top01, f.bottom01);
-  const __m256i top26 = _mm256_unpacklo_epi8(f.top23, f.bottom23);
-  const __m256i top37 = _mm256_unpackhi_epi8(f.top23, f.bottom23);
-  const __m256i c04 = lanes8Pair(top04, _mm256_shuffle_epi32(left, 0x00), _mm256_shuffle_epi32(right, 0x00));
-  const __m256i c15 = lanes8Pair(top15, _mm256_shuffle_epi32(left, 0x55), _mm256_shuffle_epi32(right, 0x55));
-  const __m256i c26 = lanes8Pair(top26, _mm256_shuffle_epi32(left, 0xAA), _mm256_shuffle_epi32(right, 0xAA));
-  const __m256i c37 = lanes8Pair(top37, _mm256_shuffle_epi32(left, 0xFF), _mm256_shuffle_epi32(right, 0xFF));
+  const __m256i c04 = lanes8Pair(fetchColumns(tops, bottoms, 0), _mm256_shuffle_epi32(left, 0x00),
+                                 _mm256_shuffle_epi32(right, 0x00));
+  const __m256i c15 = lanes8Pair(fetchColumns(tops, bottoms, 1), _mm256_shuffle_epi32(left, 0x55),
+                                 _mm256_shuffle_epi32(right, 0x55));
+  const __m256i c26 = lanes8Pair(fetchColumns(tops, bottoms, 2), _mm256_shuffle_epi32(left, 0xAA),
+                                 _mm256_shuffle_epi32(right, 0xAA));
+  const __m256i c37 = lanes8Pair(fetchColumns(tops, bottoms, 3), _mm256_shuffle_epi32(left, 0xFF),
+                                 _mm256_shuffle_epi32(right, 0xFF));
   __m256i result = _mm256_packus_epi16(_mm256_packus_epi32(c04, c15), _mm256_packus_epi32(c26, c37));
   if constexpr (filter == LaneFilter::kLanes8Masked)
     result = _mm256_and_si256(result, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.keepMask + x)));
@@ -162,9 +162,10 @@ __attribute__((target("avx2"))) inline __m256i pairs16(__m256i value) {
 }
 
 __attribute__((target("avx2"))) void lanes16Group(uint32_t* out, const WallLanes& lanes, int x, __m256i y) {
-  const Footprints f = footprints(lanes, x, y);
+  alignas(32) uint64_t tops[8], bottoms[8];
+  const __m256i fv = footprintAddresses(lanes, x, y, tops, bottoms);
   const __m256i fu = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.fu + x));
-  const __m256i fuPairs = pairs16(fu), fvPairs = pairs16(f.fv);
+  const __m256i fuPairs = pairs16(fu), fvPairs = pairs16(fv);
   const __m256i full = _mm256_set1_epi16(256);
   const __m256i notFu = _mm256_sub_epi16(full, fuPairs), notFv = _mm256_sub_epi16(full, fvPairs);
   // The full products in 16-bit lanes; W00 wraps to 0 at (0, 0), which
@@ -174,21 +175,23 @@ __attribute__((target("avx2"))) void lanes16Group(uint32_t* out, const WallLanes
   // Per column (W, W, W', W') as 32-bit lanes: columns 0, 1 | 4, 5 and 2, 3 | 6, 7.
   const __m256i top01 = _mm256_unpacklo_epi32(w00, w10), top23 = _mm256_unpackhi_epi32(w00, w10);
   const __m256i bottom01 = _mm256_unpacklo_epi32(w01, w11), bottom23 = _mm256_unpackhi_epi32(w01, w11);
+  const __m256i rows04 = fetchColumns(tops, bottoms, 0), rows15 = fetchColumns(tops, bottoms, 1);
+  const __m256i rows26 = fetchColumns(tops, bottoms, 2), rows37 = fetchColumns(tops, bottoms, 3);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i c04 = lanes16Terms(_mm256_unpacklo_epi8(f.top01, zero), _mm256_unpacklo_epi8(f.bottom01, zero),
+  const __m256i c04 = lanes16Terms(_mm256_unpacklo_epi8(rows04, zero), _mm256_unpackhi_epi8(rows04, zero),
                                    _mm256_shuffle_epi32(top01, 0x50), _mm256_shuffle_epi32(bottom01, 0x50));
-  const __m256i c15 = lanes16Terms(_mm256_unpackhi_epi8(f.top01, zero), _mm256_unpackhi_epi8(f.bottom01, zero),
+  const __m256i c15 = lanes16Terms(_mm256_unpacklo_epi8(rows15, zero), _mm256_unpackhi_epi8(rows15, zero),
                                    _mm256_shuffle_epi32(top01, 0xFA), _mm256_shuffle_epi32(bottom01, 0xFA));
-  const __m256i c26 = lanes16Terms(_mm256_unpacklo_epi8(f.top23, zero), _mm256_unpacklo_epi8(f.bottom23, zero),
+  const __m256i c26 = lanes16Terms(_mm256_unpacklo_epi8(rows26, zero), _mm256_unpackhi_epi8(rows26, zero),
                                    _mm256_shuffle_epi32(top23, 0x50), _mm256_shuffle_epi32(bottom23, 0x50));
-  const __m256i c37 = lanes16Terms(_mm256_unpackhi_epi8(f.top23, zero), _mm256_unpackhi_epi8(f.bottom23, zero),
+  const __m256i c37 = lanes16Terms(_mm256_unpacklo_epi8(rows37, zero), _mm256_unpackhi_epi8(rows37, zero),
                                    _mm256_shuffle_epi32(top23, 0xFA), _mm256_shuffle_epi32(bottom23, 0xFA));
   __m256i result = _mm256_packus_epi16(joinHalves(c04, c15), joinHalves(c26, c37));
   // At fraction (0, 0) the first texel as it is (its weight would be 65536,
-  // one past a 16-bit lane); the first texels are the fetches' low words.
-  const __m256i first = _mm256_castps_si256(
-      _mm256_shuffle_ps(_mm256_castsi256_ps(f.top01), _mm256_castsi256_ps(f.top23), _MM_SHUFFLE(2, 0, 2, 0)));
-  const __m256i atOrigin = _mm256_cmpeq_epi32(_mm256_or_si256(fu, f.fv), zero);
+  // one past a 16-bit lane): the low words of the columns' top rows.
+  const __m256i first = _mm256_unpacklo_epi64(_mm256_unpacklo_epi32(rows04, rows15),
+                                              _mm256_unpacklo_epi32(rows26, rows37));
+  const __m256i atOrigin = _mm256_cmpeq_epi32(_mm256_or_si256(fu, fv), zero);
   result = _mm256_blendv_epi8(result, first, atOrigin);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), result);
 }
