@@ -32,7 +32,6 @@ void setLanes(WallLanes& lanes, int x, const WallColumn& c) {
   lanes.rowBytes[x] = c.side * 4;
   lanes.fu[x] = c.fu;
   lanes.keepMask[x] = c.keepMask;
-  lanes.columnWeights[x] = kColumnWeights[c.fu & 0xFF];
   if (c.k > 15) lanes.fitLanes = false;
 }
 
@@ -90,7 +89,6 @@ bool wallTables(int width, WallTables& tables) {
     std::unique_ptr<uint64_t[]> texels;
     std::unique_ptr<int32_t[]> originRow;
     std::unique_ptr<uint32_t[]> fields;  // vStep, k, down, lastRow, rowBytes, fu, keepMask
-    std::unique_ptr<LaneWeights[]> columnWeights;
     int padded = 0;
   };
   static Storage storage;
@@ -105,9 +103,8 @@ bool wallTables(int width, WallTables& tables) {
     storage.texels.reset(new (std::nothrow) uint64_t[padded]);
     storage.originRow.reset(new (std::nothrow) int32_t[padded]);
     storage.fields.reset(new (std::nothrow) uint32_t[static_cast<size_t>(padded) * kLaneFields]);
-    storage.columnWeights.reset(new (std::nothrow) LaneWeights[padded]);
     if (!storage.columns || !storage.rowBegin || !storage.rowEnd || !storage.coverage || !storage.texels ||
-        !storage.originRow || !storage.fields || !storage.columnWeights)
+        !storage.originRow || !storage.fields)
       return false;
     storage.padded = padded;
   }
@@ -127,7 +124,6 @@ bool wallTables(int width, WallTables& tables) {
   lanes.rowBytes = fields + 4 * stride;
   lanes.fu = fields + 5 * stride;
   lanes.keepMask = fields + 6 * stride;
-  lanes.columnWeights = storage.columnWeights.get();
   tables.padded = (width + 63) / 64 * 64;
   return true;
 }

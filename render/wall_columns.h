@@ -53,7 +53,6 @@ struct WallLanes {
   uint32_t* rowBytes = nullptr;  // 4 * 2^k: from one texel row to the next
   uint32_t* fu = nullptr;
   uint32_t* keepMask = nullptr;
-  LaneWeights* columnWeights = nullptr;  // kColumnWeights[fu]
   // Every wall's level is at most 2^15 texels on a side, so texel byte
   // offsets within a level fit 32 bits.
   bool fitLanes = true;

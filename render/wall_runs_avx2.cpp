@@ -3,9 +3,10 @@
 // 8 bits below them (variable shifts per lane), the last row clamped as the
 // plain footprint does, and the texels fetched through 64-bit addresses
 // (every column may read another level of another texture): a gather for
-// the nearest texel, four 8-byte loads per footprint row for the filters. The
-// filters then run on two pixels per register, the same lane arithmetic as
-// texel_filter_sse2.h with each 128-bit half holding one pixel.
+// the nearest texel, two 8-byte loads per footprint for the filters. The
+// filters then run on two pixels per register, one per 128-bit half, with
+// the lane arithmetic of texel_filter.h: truncations, weights and sums that
+// give the same bytes.
 #include <immintrin.h>
 
 #include "render/wall_runs.h"
@@ -42,9 +43,6 @@ __attribute__((target("avx2"))) inline Rows texelRows(const WallLanes& lanes, in
 __attribute__((target("avx2"))) inline __m256i addresses(__m256i texels, __m128i offsets) {
   return _mm256_add_epi64(texels, _mm256_cvtepu32_epi64(offsets));
 }
-
-// On the processors measured, plain 8-byte loads of the footprint rows were
-// quicker than 64-bit gathers.
 
 __attribute__((target("avx2"))) inline __m256i loadTexels(const WallLanes& lanes, int x) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.texels + x));
@@ -83,6 +81,7 @@ __attribute__((target("avx2"))) inline __m256i footprintAddresses(const WallLane
 // columns (c, c + 4) in the two halves of a register lets an in-lane shuffle
 // broadcast each column's weights from the plain column order, and packing
 // the pairs (0, 4), (1, 5), (2, 6), (3, 7) gives the columns back in order.
+// On the processors measured, plain loads were quicker than 64-bit gathers.
 __attribute__((target("avx2"))) inline __m256i fetchColumns(const uint64_t* tops, const uint64_t* bottoms, int c) {
   const __m128i low = _mm_castpd_si128(
       _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tops[c]))),
