@@ -129,6 +129,9 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
         game.posY = place.y;
         game.heading =
             6.2831855f * static_cast<float>(i % path.headings) / static_cast<float>(path.headings) + 0.001f;
+        // The surface cleared first, so that every yardstick starts from the
+        // same state of the caches, whatever the frame before it left.
+        back.clear(0);
         const double storeNs = timeStoreLoop(back, ++seed);
         if (c.whole == 0) back.clear(0);
         const uint64_t allocationsBefore = bench::allocationCount();
