@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const Path path = options.quick ? Path{8, 2} : Path{32, 6};
+  const Path path = options.quick ? Path{8, 2} : Path{32, 8};
   std::vector<std::pair<int, int>> sizes = {{320, 240}, {640, 480}, {1280, 960}};
   if (options.width > 0) sizes = {{options.width, options.height}};
   std::vector<Case> cases;
