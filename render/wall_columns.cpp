@@ -12,7 +12,7 @@ namespace render {
 
 namespace {
 bool avx2Allowed = true;
-constexpr int kLaneFields = 7;  // the uint32_t arrays of WallLanes
+constexpr int kLaneFields = 6;  // the uint32_t arrays of WallLanes
 }  // namespace
 
 bool useAvx2() {
@@ -22,17 +22,17 @@ bool useAvx2() {
 
 void allowAvx2(bool allowed) { avx2Allowed = allowed; }
 
-void setLanes(WallLanes& lanes, int x, const WallColumn& c) {
-  lanes.texels[x] = reinterpret_cast<uintptr_t>(c.texels);
+void setLanes(WallLanes& lanes, int x, const WallColumn& c, bool bilinear) {
+  lanes.texels[x] = reinterpret_cast<uintptr_t>(bilinear ? c.rowPairs : c.texels);
+  if (bilinear && c.rowPairs == nullptr) lanes.fitLanes = false;
   lanes.originRow[x] = c.originRow;
   lanes.vStep[x] = c.vStep;
   lanes.k[x] = c.k;
   lanes.down[x] = 32 - c.k;
   lanes.lastRow[x] = c.side - 1;
-  lanes.rowBytes[x] = c.side * 4;
   lanes.fu[x] = c.fu;
   lanes.keepMask[x] = c.keepMask;
-  if (c.k > 15) lanes.fitLanes = false;
+  if (c.k > 14) lanes.fitLanes = false;
 }
 
 bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables) {
@@ -72,11 +72,14 @@ bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, Wa
       const AxisFootprint u = bilinearAxis(hit.u, k);
       c.texels = level + u.index;
       c.fu = u.fraction;
+      const uint32_t* pairs =
+          texture->rowPairs != nullptr ? texture->rowPairs[(hit.side == 0 ? 0 : texture->levelCount) + hit.level] : nullptr;
+      c.rowPairs = pairs != nullptr ? pairs + 2 * u.index : nullptr;
       if (!masksAreWholeBytes(texture->redMask, texture->greenMask, texture->blueMask)) byteMasks = false;
     } else {
       c.texels = level + (hit.u >> (32 - k));
     }
-    setLanes(tables.lanes, x, c);
+    setLanes(tables.lanes, x, c, bilinear);
   }
   return byteMasks;
 }
@@ -88,7 +91,7 @@ bool wallTables(int width, WallTables& tables) {
     std::unique_ptr<uint64_t[]> coverage;
     std::unique_ptr<uint64_t[]> texels;
     std::unique_ptr<int32_t[]> originRow;
-    std::unique_ptr<uint32_t[]> fields;  // vStep, k, down, lastRow, rowBytes, fu, keepMask
+    std::unique_ptr<uint32_t[]> fields;  // vStep, k, down, lastRow, fu, keepMask
     int padded = 0;
   };
   static Storage storage;
@@ -121,9 +124,8 @@ bool wallTables(int width, WallTables& tables) {
   lanes.k = fields + stride;
   lanes.down = fields + 2 * stride;
   lanes.lastRow = fields + 3 * stride;
-  lanes.rowBytes = fields + 4 * stride;
-  lanes.fu = fields + 5 * stride;
-  lanes.keepMask = fields + 6 * stride;
+  lanes.fu = fields + 4 * stride;
+  lanes.keepMask = fields + 5 * stride;
   tables.padded = (width + 63) / 64 * 64;
   return true;
 }

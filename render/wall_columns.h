@@ -29,6 +29,9 @@ struct WallColumn {
   uint32_t k;          // log2 of the level's side
   uint32_t side;       // 2^k: texels per row of the level, and rows
   const MipTexture* texture;
+  // Bilinear: the level's row pairs (MipTexture::rowPairs) moved to the
+  // footprint's left column; null when the texture has none.
+  const uint32_t* rowPairs;
 
   bool covers(int32_t y) const { return static_cast<uint32_t>(y - rowBegin) < rowCount; }
   // v = ((y * 256 - top) >> 8) * vStep, wrapping.
@@ -44,17 +47,18 @@ struct WallColumn {
 // The wall state is kept a second time as one array per field (WallLanes),
 // so that the AVX2 wall runs load eight columns of a field with one load.
 struct WallLanes {
-  uint64_t* texels = nullptr;  // WallColumn::texels as an address
+  // Nearest: WallColumn::texels as an address; bilinear: WallColumn::rowPairs.
+  uint64_t* texels = nullptr;
   int32_t* originRow = nullptr;
   uint32_t* vStep = nullptr;
   uint32_t* k = nullptr;         // log2 of the level's side
   uint32_t* down = nullptr;      // 32 - k: v >> down is the texel row
   uint32_t* lastRow = nullptr;   // 2^k - 1
-  uint32_t* rowBytes = nullptr;  // 4 * 2^k: from one texel row to the next
   uint32_t* fu = nullptr;
   uint32_t* keepMask = nullptr;
-  // Every wall's level is at most 2^15 texels on a side, so texel byte
-  // offsets within a level fit 32 bits.
+  // The AVX2 runs may draw this frame: every wall's level is at most 2^14
+  // texels on a side, so byte offsets within a level (of row pairs too) fit
+  // 32 bits, and for the filters every wall has its row pairs.
   bool fitLanes = true;
 };
 
@@ -79,7 +83,7 @@ bool wallTables(int width, WallTables& tables);
 bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables);
 
 // Copies the sampling state of a wall column into the lane arrays at x.
-void setLanes(WallLanes& lanes, int x, const WallColumn& c);
+void setLanes(WallLanes& lanes, int x, const WallColumn& c, bool bilinear);
 
 // Whether the pass may use AVX2: the processor has it and it has not been
 // switched off (tests switch it off to check the SSE2 forms as well).

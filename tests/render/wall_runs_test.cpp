@@ -5,6 +5,7 @@
 // and runs that do not fill a group of eight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -23,16 +24,26 @@ class WallRunsTest : public ::testing::Test {
   void SetUp() override {
     if (!useAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     ASSERT_TRUE(wallTables(kColumns, tables));
+    tables.lanes.fitLanes = true;
   }
 
   // Column x samples a random level 2^k texels on a side; for filters the
-  // texel pointer is the left column of the footprint (never the last one).
+  // texel pointer is the left column of the footprint (never the last one),
+  // and the row pairs of the level are made the way MipTexture lays them
+  // out: texel (x, y), then (x, y + 1), the last row paired with itself.
   void makeColumn(int x, int k, uint32_t texelColumn, uint32_t fu, uint32_t vStep, int32_t originRow,
                   bool bilinear) {
     const uint32_t side = 1u << k;
     std::vector<uint32_t>& level = levels[x];
     level.resize(static_cast<size_t>(side) * side);
     for (uint32_t& t : level) t = engine();  // all four bytes, the fourth one too
+    std::vector<uint32_t>& pairs = rowPairs[x];
+    pairs.resize(2 * level.size());
+    for (uint32_t row = 0; row < side; ++row)
+      for (uint32_t column = 0; column < side; ++column) {
+        pairs[2 * (row * side + column)] = level[row * side + column];
+        pairs[2 * (row * side + column) + 1] = level[std::min(row + 1, side - 1) * side + column];
+      }
     WallColumn& c = tables.columns[x];
     c = WallColumn{};
     if (bilinear && texelColumn == side - 1) texelColumn = side - 2;
@@ -45,7 +56,8 @@ class WallRunsTest : public ::testing::Test {
     c.keepMask = 0x00FFFFFF;
     c.k = static_cast<uint32_t>(k);
     c.side = side;
-    setLanes(tables.lanes, x, c);
+    c.rowPairs = bilinear ? pairs.data() + 2 * texelColumn : nullptr;
+    setLanes(tables.lanes, x, c, bilinear);
   }
 
   void randomColumns(bool bilinear) {
@@ -61,6 +73,7 @@ class WallRunsTest : public ::testing::Test {
   template <class Wall>
   void expectSameRow(int y, int begin, int end) {
     std::vector<uint32_t> vector(kColumns, 0xDEADBEEF), plain(kColumns, 0xDEADBEEF);
+    ASSERT_TRUE(tables.lanes.fitLanes);
     const int stop = drawWallRunAvx2(Wall::kLanes, vector.data(), y, tables.lanes, begin, end);
     ASSERT_EQ(stop, begin + (end - begin) / 8 * 8);
     const Wall wall{};
@@ -77,6 +90,7 @@ class WallRunsTest : public ::testing::Test {
 
   WallTables tables;
   std::vector<uint32_t> levels[kColumns];
+  std::vector<uint32_t> rowPairs[kColumns];
   std::mt19937 engine{12345};
 };
 
