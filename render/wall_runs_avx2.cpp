@@ -2,9 +2,9 @@
 // in 32-bit lanes, the texel row its top k bits and the vertical fraction the
 // 8 bits below them (variable shifts per lane), the last row clamped as the
 // plain footprint does, and the texels fetched through 64-bit addresses
-// (every column may read another level of another texture): a gather for
-// the nearest texel, one 16-byte load of the row pairs (MipTexture::rowPairs)
-// per footprint for the filters. The
+// (every column may read another level of another texture): one 4-byte
+// load for the nearest texel, one 16-byte load of the row pairs
+// (MipTexture::rowPairs) per footprint for the filters. The
 // filters then run on two pixels per register, one per 128-bit half, with
 // the lane arithmetic of texel_filter.h: truncations, weights and sums that
 // give the same bytes.
@@ -52,11 +52,12 @@ __attribute__((target("avx2"))) inline __m256i loadTexels(const WallLanes& lanes
 __attribute__((target("avx2"))) void nearestGroup(uint32_t* out, const WallLanes& lanes, int x, __m256i y) {
   const Rows r = texelRows(lanes, x, y, false);
   const __m256i offset = _mm256_sllv_epi32(r.row, _mm256_add_epi32(r.k, _mm256_set1_epi32(2)));
-  const __m128i low = _mm256_i64gather_epi32(static_cast<const int*>(nullptr),
-                                             addresses(loadTexels(lanes, x), _mm256_castsi256_si128(offset)), 1);
-  const __m128i high = _mm256_i64gather_epi32(
-      static_cast<const int*>(nullptr), addresses(loadTexels(lanes, x + 4), _mm256_extracti128_si256(offset, 1)), 1);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_set_m128i(high, low));
+  alignas(32) uint64_t a[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(a), addresses(loadTexels(lanes, x), _mm256_castsi256_si128(offset)));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(a + 4),
+                     addresses(loadTexels(lanes, x + 4), _mm256_extracti128_si256(offset, 1)));
+  // Eight plain loads and stores were quicker than two gathers.
+  for (int i = 0; i < 8; ++i) out[x + i] = *reinterpret_cast<const uint32_t*>(a[i]);
 }
 
 // The addresses of the eight columns' footprints in their row pairs (two
