@@ -1,6 +1,6 @@
 // Runs of floor pixels along a row: the plain loop (one add, shift, mask and
-// load per coordinate and pixel) and an AVX2 loop that does eight pixels at
-// once with a gather. Both write the same texels.
+// load per coordinate and pixel) and an AVX2 loop that forms the texel
+// indices of eight pixels at once. Both write the same texels.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include "render/floor_rows.h"
 #include "render/floor_runs.h"
 #include "render/wall_columns.h"
+#include "render/wall_runs.h"
 #include "world/game.h"
 
 namespace render {
@@ -121,7 +122,10 @@ void drawRow(uint32_t* out, int y, const PassFrame& frame, const Wall& wall, con
   while (x < width) {
     const int end = runEnd(frame.tables.coverage, x, isWall, width);
     if (isWall) {
-      drawWallRun(out, y, frame.tables.columns, x, end, wall);
+      int from = x;
+      if (Wall::kLanes != LaneFilter::kNone && frame.avx2 && frame.tables.lanes.fitLanes)
+        from = drawWallRunAvx2(Wall::kLanes, out, y, frame.tables.lanes, x, end);
+      drawWallRun(out, y, frame.tables.columns, from, end, wall);
     } else if (span != nullptr) {
       if (frame.avx2) {
         drawFloorRunAvx2(out, *span, x, end);

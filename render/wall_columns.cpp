@@ -12,6 +12,7 @@ namespace render {
 
 namespace {
 bool avx2Allowed = true;
+constexpr int kLaneFields = 6;  // the uint32_t arrays of WallLanes
 }  // namespace
 
 bool useAvx2() {
@@ -21,8 +22,22 @@ bool useAvx2() {
 
 void allowAvx2(bool allowed) { avx2Allowed = allowed; }
 
-bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, const WallTables& tables) {
+void setLanes(WallLanes& lanes, int x, const WallColumn& c, bool bilinear) {
+  lanes.texels[x] = reinterpret_cast<uintptr_t>(bilinear ? c.rowPairs : c.texels);
+  if (bilinear && c.rowPairs == nullptr) lanes.fitLanes = false;
+  lanes.originRow[x] = c.originRow;
+  lanes.vStep[x] = c.vStep;
+  lanes.k[x] = c.k;
+  lanes.down[x] = 32 - c.k;
+  lanes.lastRow[x] = c.side - 1;
+  lanes.fu[x] = c.fu;
+  lanes.keepMask[x] = c.keepMask;
+  if (c.k > 14) lanes.fitLanes = false;
+}
+
+bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables) {
   bool byteMasks = true;
+  tables.lanes.fitLanes = true;
   for (int x = 0; x < tables.padded; ++x) {
     WallColumn& c = tables.columns[x];
     c = WallColumn{};
@@ -57,10 +72,14 @@ bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, co
       const AxisFootprint u = bilinearAxis(hit.u, k);
       c.texels = level + u.index;
       c.fu = u.fraction;
+      const uint32_t* pairs =
+          texture->rowPairs != nullptr ? texture->rowPairs[(hit.side == 0 ? 0 : texture->levelCount) + hit.level] : nullptr;
+      c.rowPairs = pairs != nullptr ? pairs + 2 * u.index : nullptr;
       if (!masksAreWholeBytes(texture->redMask, texture->greenMask, texture->blueMask)) byteMasks = false;
     } else {
       c.texels = level + (hit.u >> (32 - k));
     }
+    setLanes(tables.lanes, x, c, bilinear);
   }
   return byteMasks;
 }
@@ -70,6 +89,9 @@ bool wallTables(int width, WallTables& tables) {
     std::unique_ptr<WallColumn[]> columns;
     std::unique_ptr<int32_t[]> rowBegin, rowEnd;
     std::unique_ptr<uint64_t[]> coverage;
+    std::unique_ptr<uint64_t[]> texels;
+    std::unique_ptr<int32_t[]> originRow;
+    std::unique_ptr<uint32_t[]> fields;  // vStep, k, down, lastRow, fu, keepMask
     int padded = 0;
   };
   static Storage storage;
@@ -81,13 +103,29 @@ bool wallTables(int width, WallTables& tables) {
     storage.rowBegin.reset(new (std::nothrow) int32_t[padded]);
     storage.rowEnd.reset(new (std::nothrow) int32_t[padded]);
     storage.coverage.reset(new (std::nothrow) uint64_t[padded / 64]);
-    if (!storage.columns || !storage.rowBegin || !storage.rowEnd || !storage.coverage) return false;
+    storage.texels.reset(new (std::nothrow) uint64_t[padded]);
+    storage.originRow.reset(new (std::nothrow) int32_t[padded]);
+    storage.fields.reset(new (std::nothrow) uint32_t[static_cast<size_t>(padded) * kLaneFields]);
+    if (!storage.columns || !storage.rowBegin || !storage.rowEnd || !storage.coverage || !storage.texels ||
+        !storage.originRow || !storage.fields)
+      return false;
     storage.padded = padded;
   }
   tables.columns = storage.columns.get();
   tables.rowBegin = storage.rowBegin.get();
   tables.rowEnd = storage.rowEnd.get();
   tables.coverage = storage.coverage.get();
+  WallLanes& lanes = tables.lanes;
+  lanes.texels = storage.texels.get();
+  lanes.originRow = storage.originRow.get();
+  uint32_t* fields = storage.fields.get();
+  const size_t stride = static_cast<size_t>(storage.padded);
+  lanes.vStep = fields;
+  lanes.k = fields + stride;
+  lanes.down = fields + 2 * stride;
+  lanes.lastRow = fields + 3 * stride;
+  lanes.fu = fields + 4 * stride;
+  lanes.keepMask = fields + 5 * stride;
   tables.padded = (width + 63) / 64 * 64;
   return true;
 }

@@ -29,6 +29,9 @@ struct WallColumn {
   uint32_t k;          // log2 of the level's side
   uint32_t side;       // 2^k: texels per row of the level, and rows
   const MipTexture* texture;
+  // Bilinear: the level's row pairs (MipTexture::rowPairs) moved to the
+  // footprint's left column; null when the texture has none.
+  const uint32_t* rowPairs;
 
   bool covers(int32_t y) const { return static_cast<uint32_t>(y - rowBegin) < rowCount; }
   // v = ((y * 256 - top) >> 8) * vStep, wrapping.
@@ -40,11 +43,31 @@ struct WallColumn {
 // [rowBegin, rowEnd) of the target), so that which columns of a row show wall
 // can be found four columns at a time. Arrays hold `padded` entries (a
 // multiple of 64); entries past the target width show no wall.
+//
+// The wall state is kept a second time as one array per field (WallLanes),
+// so that the AVX2 wall runs load eight columns of a field with one load.
+struct WallLanes {
+  // Nearest: WallColumn::texels as an address; bilinear: WallColumn::rowPairs.
+  uint64_t* texels = nullptr;
+  int32_t* originRow = nullptr;
+  uint32_t* vStep = nullptr;
+  uint32_t* k = nullptr;         // log2 of the level's side
+  uint32_t* down = nullptr;      // 32 - k: v >> down is the texel row
+  uint32_t* lastRow = nullptr;   // 2^k - 1
+  uint32_t* fu = nullptr;
+  uint32_t* keepMask = nullptr;
+  // The AVX2 runs may draw this frame: every wall's level is at most 2^14
+  // texels on a side, so byte offsets within a level (of row pairs too) fit
+  // 32 bits, and for the filters every wall has its row pairs.
+  bool fitLanes = true;
+};
+
 struct WallTables {
   WallColumn* columns = nullptr;
   int32_t* rowBegin = nullptr;
   int32_t* rowEnd = nullptr;
   uint64_t* coverage = nullptr;  // one bit per column of the current row
+  WallLanes lanes;
   int padded = 0;
 };
 
@@ -57,7 +80,10 @@ bool wallTables(int width, WallTables& tables);
 // Columns beyond the hits the map holds show no wall. Returns false when
 // some wall's colour masks are not whole bytes (the mask filter then takes
 // its general form).
-bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, const WallTables& tables);
+bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables);
+
+// Copies the sampling state of a wall column into the lane arrays at x.
+void setLanes(WallLanes& lanes, int x, const WallColumn& c, bool bilinear);
 
 // Whether the pass may use AVX2: the processor has it and it has not been
 // switched off (tests switch it off to check the SSE2 forms as well).
@@ -86,7 +112,12 @@ inline WallFootprint wallFootprint(const WallColumn& c, uint32_t v) {
   return {row0, row0 + c.side, fv};
 }
 
+// Each sampler names the AVX2 run that gives its texels (wall_runs.h); the
+// general mask filter has none.
+enum class LaneFilter { kNone, kNearest, kLanes8, kLanes8Masked, kLanes16 };
+
 struct NearestWall {
+  static constexpr LaneFilter kLanes = LaneFilter::kNearest;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     // The texel row is the high word of v * 2^k.
     return c.texels[static_cast<size_t>((static_cast<uint64_t>(v) * c.side) >> 32) * c.side];
@@ -95,6 +126,7 @@ struct NearestWall {
 
 // Mode 1 in its general form, for any three masks.
 struct MaskWall {
+  static constexpr LaneFilter kLanes = LaneFilter::kNone;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     const WallFootprint f = wallFootprint(c, v);
     const MipTexture& t = *c.texture;
@@ -106,6 +138,7 @@ struct MaskWall {
 // Mode 1 when every mask is a whole byte: the 8-bit lane filter with the
 // bytes outside the masks cleared gives the same value.
 struct ByteMaskWall {
+  static constexpr LaneFilter kLanes = LaneFilter::kLanes8Masked;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     const WallFootprint f = wallFootprint(c, v);
     return filterLanes8Sse2(f.row0, f.row1, c.fu, f.fv) & c.keepMask;
@@ -113,6 +146,7 @@ struct ByteMaskWall {
 };
 
 struct Lanes8Wall {
+  static constexpr LaneFilter kLanes = LaneFilter::kLanes8;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     const WallFootprint f = wallFootprint(c, v);
     return filterLanes8Sse2(f.row0, f.row1, c.fu, f.fv);
@@ -120,6 +154,7 @@ struct Lanes8Wall {
 };
 
 struct Lanes16Wall {
+  static constexpr LaneFilter kLanes = LaneFilter::kLanes16;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
     const WallFootprint f = wallFootprint(c, v);
     return filterLanes16Sse2(f.row0, f.row1, c.fu, f.fv);

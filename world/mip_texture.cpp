@@ -38,7 +38,39 @@ int MipTexture::setScreen(KRVScreen* newScreen) {
   return 0;
 }
 
+void MipTexture::releaseRowPairs() {
+  if (rowPairs != nullptr) {
+    for (int k = 0; k < 2 * levelCount; ++k) delete[] rowPairs[k];
+    delete[] rowPairs;
+  }
+  rowPairs = nullptr;
+}
+
+void MipTexture::buildRowPairs() {
+  releaseRowPairs();
+  rowPairs = new (std::nothrow) uint32_t*[2 * levelCount]();
+  if (rowPairs == nullptr) return;  // the filters then read the levels themselves
+  for (int entry = 0; entry < 2 * levelCount; ++entry) {
+    const uint32_t* level = levels[entry];
+    if (level == nullptr) continue;
+    const int k = entry % levelCount;
+    const size_t w = static_cast<uint32_t>(width >> k), h = static_cast<uint32_t>(height >> k);
+    uint32_t* pairs = new (std::nothrow) uint32_t[2 * w * h];
+    if (pairs == nullptr) continue;
+    for (size_t y = 0; y < h; ++y) {
+      const uint32_t* row = level + y * w;
+      const uint32_t* below = y + 1 < h ? row + w : row;
+      for (size_t x = 0; x < w; ++x) {
+        pairs[2 * (y * w + x)] = row[x];
+        pairs[2 * (y * w + x) + 1] = below[x];
+      }
+    }
+    rowPairs[entry] = pairs;
+  }
+}
+
 int MipTexture::release() {
+  releaseRowPairs();
   if (levels != nullptr) {
     for (int k = 0; k < 2 * levelCount; ++k) delete[] levels[k];
     delete[] levels;
@@ -182,6 +214,7 @@ int MipTexture::buildShadedLevels(float brightness) {
                   (((t & blueMask) * f >> 8) & blueMask);
     }
   }
+  buildRowPairs();
   return 0;
 }
 

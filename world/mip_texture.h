@@ -23,6 +23,7 @@ class MipTexture {
   // 0 on success, -1 on failure. The image must come out as a 32-bit surface;
   // any other depth is refused and the texture keeps what it held.
   int load(const char* fileName, Crop crop = Crop::kPowerOfTwo);
+  // Fills the darkened levels, then the row pairs of both sets (below).
   int buildShadedLevels(float brightness);    // 0
   int release();                              // 0
 
@@ -48,8 +49,18 @@ class MipTexture {
   uint32_t redMask = 0;
   uint32_t greenMask = 0;
   uint32_t blueMask = 0;
+  // For the wall filters: every level of both sets once more with each
+  // texel beside the one below it, entry (x, y) of level k at element
+  // 2 * ((y << (widthLog2 - k)) + x) holding texel (x, y), then (x, y + 1)
+  // (the last row pairs with itself). Two entries side by side are the four
+  // texels of a bilinear footprint in 16 bytes. 2 x levelCount entries,
+  // plain then darkened; null where the level is missing or could not be
+  // allocated, all null until buildShadedLevels has run.
+  uint32_t** rowPairs = nullptr;
 
  private:
   // Level k from level k - 1 with the rounded 2 x 2 box filter.
   void buildLevel(int k, int redShift, int greenShift, int blueShift);
+  void buildRowPairs();
+  void releaseRowPairs();
 };

@@ -154,6 +154,36 @@ TEST_F(MipTextureTest, ShadedLevelsScaleBy209Over256) {
   EXPECT_EQ(texture.shadedLevels[1][0], expected);
 }
 
+TEST_F(MipTextureTest, RowPairsHoldEachTexelBesideTheOneBelowInBothSets) {
+  const std::string path = bmp("image.bmp", 8, 8, pattern);
+  ASSERT_EQ(texture.load(path.c_str()), 0) << lastMessage();
+  EXPECT_EQ(texture.rowPairs, nullptr);  // a floor texture never gets them
+  texture.buildShadedLevels(0.82f);
+  ASSERT_NE(texture.rowPairs, nullptr);
+  for (int entry = 0; entry < 2 * texture.levelCount; ++entry) {
+    const int k = entry % texture.levelCount;
+    const int side = 8 >> k;
+    const uint32_t* level = texture.levels[entry];
+    const uint32_t* pairs = texture.rowPairs[entry];
+    ASSERT_NE(pairs, nullptr) << entry;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const int below = y + 1 < side ? y + 1 : y;
+        ASSERT_EQ(pairs[2 * (y * side + x)], level[y * side + x]) << entry << " " << x << "," << y;
+        ASSERT_EQ(pairs[2 * (y * side + x) + 1], level[below * side + x]) << entry << " " << x << "," << y;
+      }
+  }
+  // Shading again rebuilds them from the new darkened levels.
+  texture.buildShadedLevels(1.0f);
+  EXPECT_EQ(texture.rowPairs[texture.levelCount][0], texture.levels[0][0]);
+  // A new load and a release leave none behind (AddressSanitizer checks the frees).
+  ASSERT_EQ(texture.load(path.c_str()), 0);
+  EXPECT_EQ(texture.rowPairs, nullptr);
+  texture.buildShadedLevels(0.82f);
+  texture.release();
+  EXPECT_EQ(texture.rowPairs, nullptr);
+}
+
 TEST_F(MipTextureTest, ShadingClearsBitsOutsideTheMasks) {
   const std::string path = image("one.bmp", {{grey(255), grey(255)}, {grey(255), grey(255)}});
   ASSERT_EQ(texture.load(path.c_str()), 0) << lastMessage();

@@ -1,32 +1,37 @@
-// vantorel-bench: the 3D part of a frame (ray casting and raster pass, as
-// Game::renderView draws it) over a fixed camera path, a full turn at four
-// places of the level with the eye at 640, at 320x240, 640x480 and 1280x960:
-// every bilinear mode direct and banded with mipMode 2, and the floor alone.
-// Beside it, for the same frame size, a memset of the frame and a scalar
-// loop storing one 32-bit value per pixel.
+// vantorel-bench: frame times of the renderer over a fixed camera path (a
+// full turn at four places of the level, the eye at 640), at 320x240,
+// 640x480 and 1280x960, against a scalar loop storing one 32-bit value per
+// pixel. Cases: every filter mode direct and banded with mipMode 2, the floor
+// alone, and the whole frame as the main loop draws it (clear, 3D view, help
+// panel shown, counter and hint, present by copy) on the headless display.
 //
-//   vantorel-bench [--quick] [--textures DIR] [--size WxH] [--case MODE,BANDED,WALLS]
+//   vantorel-bench [--quick] [--textures DIR] [--size WxH] [--case MODE,BANDED,WALLS[,WHOLE]]
 //
-// --size and --case restrict the run to one frame size or one case (for
-// profiling).
-//
-// Textures come from DIR, else from the current directory when it holds the
-// four files, else they are generated into a temporary directory. Prints a
-// table, then one line per case:
+// The yardstick is timed interleaved with the frames: at every camera
+// position several pairs of one store loop and one frame, keeping the fastest
+// of each (case_figures.h). Textures come from DIR, else from the current
+// directory when it holds the four files, else they are generated into a
+// temporary directory. Prints a table, then one line per case:
 //   case size=WxH mode=B banded=0|1 walls=0|1 ns_per_frame=N ns_per_px=N x_store=N allocs=N
+//        whole=0|1 store_ns=N store_spread=N steady=0|1
+// and one line per mode and size with the banded pass against the direct one
+// and the whole frame against its 3D view.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
-#include <utility>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "app/help_panel.h"
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "tools/bench/alloc_counter.h"
+#include "tools/bench/bench_options.h"
+#include "tools/bench/case_figures.h"
 #include "tools/bench/reference_loops.h"
 #include "tools/bench/texture_files.h"
 #include "world/game.h"
@@ -45,71 +50,134 @@ struct Case {
   int mode;
   int banded;
   int walls;
+  int whole;
 };
 
 struct Result {
   int width, height;
   Case c;
-  double nsPerFrame;
-  double nsPerPixel;
-  double xStore;
+  bench::CaseFigures figures;
   double allocsPerFrame;
 };
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
 
 double nanosecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-// Median time of one yardstick loop over the locked back surface.
-template <class Loop>
-double timeLoop(KRVSurface& back, int repeats, Loop loop) {
-  std::vector<double> times;
+// One store loop over the locked back surface.
+double timeStoreLoop(KRVSurface& back, uint32_t seed) {
   if (!back.lock()) return 0.0;
-  for (int i = 0; i < repeats; ++i) {
-    const Clock::time_point start = Clock::now();
-    loop(back.pixels, back.pitch, static_cast<uint32_t>(i));
-    times.push_back(nanosecondsSince(start));
-  }
+  const Clock::time_point start = Clock::now();
+  bench::storeFrame(back.pixels, back.pitch, back.width, back.height, seed);
+  const double ns = nanosecondsSince(start);
   back.unlock();
-  return median(times);
+  return ns;
+}
+
+// What one case draws: the 3D view onto a cleared back surface (the clear not
+// timed), or the whole frame of the main loop (the clear is part of it).
+void drawCase(Game& game, KRVScreen& display, const Case& c) {
+  if (c.whole == 0) {
+    game.renderView();
+    return;
+  }
+  display.back->clear(0);
+  game.renderFrame();
+  display.present(true);
+}
+
+struct Path {
+  int headings;  // per place, a full turn
+  int passes;    // timed passes over the path: pairs per position
+};
+
+// Applies a case's settings to the game.
+void configure(Game& game, const Case& c) {
+  game.bilinearMode = c.mode;
+  game.extraBuffering = c.banded != 0;
+  game.wallsEnabled = c.walls;
+  game.mipMode = 2;
+  game.eyeHeight = 640.0f;
+  game.helpVisible = c.whole;
+}
+
+// Times every case at the display's size. Pass 0 warms up (caches, the row
+// table, the panel and the glyphs); each later pass visits every position
+// and, at each, times one pair of yardstick and frame per case. So the pairs
+// of one case and position lie seconds apart, and a slow spell of the
+// machine, which lasts for a second or more, cannot hold all of them, while
+// the cases at one position are timed within milliseconds of each other.
+std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<Case>& cases, const Path& path) {
+  const int count = static_cast<int>(std::size(kPlaces)) * path.headings;
+  std::vector<bench::CaseSamples> samples(cases.size());
+  for (bench::CaseSamples& s : samples) s.positions = count;
+  std::vector<uint64_t> allocations(cases.size(), 0);
+  KRVSurface& back = *display.back;
+  // The text output caches each glyph the first time it is drawn; the
+  // counter's figures then change from frame to frame, so all of them are
+  // drawn once beforehand, as a walk of a few seconds would have.
+  back.drawText(20, 0, help::kGrey, nullptr, "%s", "0123456789. FPS");
+  uint32_t seed = 0;
+  int frames = 0;
+  for (int pass = 0; pass <= path.passes; ++pass) {
+    for (int i = 0; i < count; ++i) {
+      const Place& place = kPlaces[i / path.headings];
+      for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        configure(game, c);
+        game.posX = place.x;
+        game.posY = place.y;
+        game.heading =
+            6.2831855f * static_cast<float>(i % path.headings) / static_cast<float>(path.headings) + 0.001f;
+        // The surface cleared first, so that every yardstick starts from the
+        // same state of the caches, whatever the frame before it left.
+        back.clear(0);
+        const double storeNs = timeStoreLoop(back, ++seed);
+        if (c.whole == 0) back.clear(0);
+        const uint64_t allocationsBefore = bench::allocationCount();
+        const Clock::time_point start = Clock::now();
+        drawCase(game, display, c);
+        const double frameNs = nanosecondsSince(start);
+        const uint64_t allocated = bench::allocationCount() - allocationsBefore;
+        game.helpDirty = false;
+        if (pass == 0) continue;
+        samples[k].add(storeNs, frameNs);
+        allocations[k] += allocated;
+      }
+    }
+    if (pass > 0) frames += count;
+  }
+  std::vector<Result> results;
+  for (size_t k = 0; k < cases.size(); ++k)
+    results.push_back({display.width, display.height, cases[k], bench::caseFigures(samples[k]),
+                       frames > 0 ? static_cast<double>(allocations[k]) / frames : 0.0});
+  return results;
+}
+
+// The case of the same size and settings drawn another way, or null.
+const Result* find(const std::vector<Result>& results, const Result& r, int banded, int whole) {
+  for (const Result& other : results)
+    if (other.width == r.width && other.height == r.height && other.c.mode == r.c.mode &&
+        other.c.walls == r.c.walls && other.c.banded == banded && other.c.whole == whole)
+      return &other;
+  return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  std::string textureDir;
-  int onlyWidth = 0, onlyHeight = 0;
-  int onlyMode = -1, onlyBanded = -1, onlyWalls = -1;
-  for (int i = 1; i < argc; ++i) {
-    char extra = 0;
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else if (std::strcmp(argv[i], "--textures") == 0 && i + 1 < argc) {
-      textureDir = argv[++i];
-    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
-               std::sscanf(argv[i + 1], "%dx%d%c", &onlyWidth, &onlyHeight, &extra) == 2 && onlyWidth > 0 &&
-               onlyHeight > 0) {
-      ++i;
-    } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc &&
-               std::sscanf(argv[i + 1], "%d,%d,%d%c", &onlyMode, &onlyBanded, &onlyWalls, &extra) == 3) {
-      ++i;
-    } else {
-      std::fprintf(stderr, "usage: %s [--quick] [--textures DIR] [--size WxH] [--case MODE,BANDED,WALLS]\n",
-                   argv[0]);
-      return 2;
-    }
+  bench::Options options;
+  std::string problem;
+  if (!bench::parseOptions(argc, argv, options, problem)) {
+    std::fprintf(stderr, "vantorel-bench: %s (see --help)\n", problem.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(bench::kUsage, stdout);
+    return 0;
   }
 
-  std::string problem;
-  const std::filesystem::path directory = bench::textureDirectory(textureDir, problem);
+  const std::filesystem::path directory = bench::textureDirectory(options.textures, problem);
   if (directory.empty()) {
     std::fprintf(stderr, "vantorel-bench: %s\n", problem.c_str());
     return 1;
@@ -121,25 +189,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const int headings = quick ? 8 : 32;  // per place, a full turn
-  const int repeats = quick ? 1 : 3;    // timed passes over the path
-  const int loopRepeats = quick ? 60 : 200;
+  const Path path = options.quick ? Path{8, 2} : Path{32, 8};
   std::vector<std::pair<int, int>> sizes = {{320, 240}, {640, 480}, {1280, 960}};
-  if (onlyWidth > 0) sizes = {{onlyWidth, onlyHeight}};
+  if (options.width > 0) sizes = {{options.width, options.height}};
   std::vector<Case> cases;
   for (int mode = 0; mode < 4; ++mode)
-    for (int banded = 0; banded < 2; ++banded) cases.push_back({mode, banded, 1});
-  cases.push_back({1, 0, 0});
-  if (onlyMode >= 0) cases = {{onlyMode, onlyBanded, onlyWalls}};
+    for (int banded = 0; banded < 2; ++banded) cases.push_back({mode, banded, 1, 0});
+  cases.push_back({1, 0, 0, 0});
+  cases.push_back({2, 0, 1, 1});
+  if (options.mode >= 0) cases = {{options.mode, options.banded, options.walls, options.whole}};
 
   std::vector<Result> results;
-  std::printf("%-9s %-4s %-6s %-5s %12s %9s %8s %7s\n", "size", "mode", "banded", "walls", "ns/frame", "ns/px",
-              "x_store", "allocs");
-  for (const auto& [sizeW, sizeH] : sizes) {
-    const int size[2] = {sizeW, sizeH};
+  std::printf("%-9s %-4s %-6s %-5s %-5s %12s %9s %8s %8s %7s\n", "size", "mode", "banded", "walls", "whole",
+              "ns/frame", "ns/px", "x_store", "spread", "allocs");
+  for (const auto& [width, height] : sizes) {
     KRVScreen display;
-    if (!display.create(nullptr) || !display.setMode(nullptr, 0, size[0], size[1], 32)) {
-      std::fprintf(stderr, "vantorel-bench: cannot set up a %dx%d headless display\n", size[0], size[1]);
+    if (!display.create(nullptr) || !display.setMode(nullptr, 0, width, height, 32)) {
+      std::fprintf(stderr, "vantorel-bench: cannot set up a %dx%d headless display\n", width, height);
       return 1;
     }
     {
@@ -148,51 +214,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantorel-bench: the textures in %s did not load\n", directory.c_str());
         return 1;
       }
-      KRVSurface& back = *display.back;
-      const double pixels = static_cast<double>(size[0]) * size[1];
-      const double memsetNs = timeLoop(back, loopRepeats, [&](uint8_t* p, int pitch, uint32_t) {
-        bench::clearFrame(p, pitch, size[1]);
-      });
-      timeLoop(back, 5, [&](uint8_t* p, int pitch, uint32_t seed) { bench::storeFrame(p, pitch, size[0], size[1], seed); });
-      const double storeNs = timeLoop(back, loopRepeats, [&](uint8_t* p, int pitch, uint32_t seed) {
-        bench::storeFrame(p, pitch, size[0], size[1], seed);
-      });
-      std::printf("%4dx%-4d memset %10.0f ns/frame %6.3f ns/px; store loop %10.0f ns/frame %6.3f ns/px\n", size[0],
-                  size[1], memsetNs, memsetNs / pixels, storeNs, storeNs / pixels);
-
-      for (const Case& c : cases) {
-        game.bilinearMode = c.mode;
-        game.extraBuffering = c.banded != 0;
-        game.wallsEnabled = c.walls;
-        game.mipMode = 2;
-        game.eyeHeight = 640.0f;
-        std::vector<double> times;
-        uint64_t allocations = 0;
-        int frames = 0;
-        for (int pass = 0; pass <= repeats; ++pass) {  // pass 0 warms up
-          for (const Place& place : kPlaces) {
-            for (int h = 0; h < headings; ++h) {
-              game.posX = place.x;
-              game.posY = place.y;
-              game.heading = 6.2831855f * static_cast<float>(h) / static_cast<float>(headings) + 0.001f;
-              back.clear(0);
-              const uint64_t allocationsBefore = bench::allocationCount();
-              const Clock::time_point start = Clock::now();
-              game.renderView();
-              const double ns = nanosecondsSince(start);
-              if (pass == 0) continue;
-              allocations += bench::allocationCount() - allocationsBefore;
-              times.push_back(ns);
-              ++frames;
-            }
-          }
-        }
-        Result r{size[0], size[1], c, median(times), 0, 0, static_cast<double>(allocations) / frames};
-        r.nsPerPixel = r.nsPerFrame / pixels;
-        r.xStore = r.nsPerFrame / storeNs;
+      const double pixels = static_cast<double>(width) * height;
+      for (const Result& r : runCases(game, display, cases, path)) {
+        const Case& c = r.c;
         results.push_back(r);
-        std::printf("%4dx%-4d %-4d %-6d %-5d %12.0f %9.3f %8.2f %7.2f\n", size[0], size[1], c.mode, c.banded, c.walls,
-                    r.nsPerFrame, r.nsPerPixel, r.xStore, r.allocsPerFrame);
+        std::printf("%4dx%-4d %-4d %-6d %-5d %-5d %12.0f %9.3f %8.2f %7.1f%% %7.2f%s\n", width, height, c.mode,
+                    c.banded, c.walls, c.whole, r.figures.frameNs, r.figures.frameNs / pixels, r.figures.xStore,
+                    100.0 * r.figures.storeSpread, r.allocsPerFrame, r.figures.unsteady ? "  UNSTEADY" : "");
         std::fflush(stdout);
       }
     }
@@ -200,9 +228,23 @@ int main(int argc, char** argv) {
   }
 
   for (const Result& r : results) {
-    std::printf("case size=%dx%d mode=%d banded=%d walls=%d ns_per_frame=%.0f ns_per_px=%.3f x_store=%.2f allocs=%g\n",
-                r.width, r.height, r.c.mode, r.c.banded, r.c.walls, r.nsPerFrame, r.nsPerPixel, r.xStore,
-                r.allocsPerFrame);
+    const bench::CaseFigures& f = r.figures;
+    std::printf("case size=%dx%d mode=%d banded=%d walls=%d ns_per_frame=%.0f ns_per_px=%.3f x_store=%.2f allocs=%g "
+                "whole=%d store_ns=%.0f store_spread=%.3f steady=%d\n",
+                r.width, r.height, r.c.mode, r.c.banded, r.c.walls, f.frameNs,
+                f.frameNs / (static_cast<double>(r.width) * r.height), f.xStore, r.allocsPerFrame, r.c.whole,
+                f.storeNs, f.storeSpread, f.unsteady ? 0 : 1);
+  }
+  for (const Result& r : results) {
+    if (r.c.whole != 0) continue;
+    const Result* direct = r.c.banded == 1 ? find(results, r, 0, 0) : nullptr;
+    if (direct != nullptr)
+      std::printf("banded size=%dx%d mode=%d x_direct=%.3f\n", r.width, r.height, r.c.mode,
+                  r.figures.xStore / direct->figures.xStore);
+    const Result* whole = find(results, r, r.c.banded, 1);
+    if (whole != nullptr)
+      std::printf("whole size=%dx%d mode=%d banded=%d x_view=%.3f\n", r.width, r.height, r.c.mode, r.c.banded,
+                  whole->figures.xStore / r.figures.xStore);
   }
   return 0;
 }

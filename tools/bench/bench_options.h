@@ -1,0 +1,27 @@
+// The command line of vantorel-bench: a quick run, the texture folder, one
+// frame size and one case to restrict the run to (for profiling).
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+struct Options {
+  bool help = false;
+  bool quick = false;
+  std::string textures;  // empty: the current folder, else generated
+  int width = 0;         // 0: every size of the standard set
+  int height = 0;
+  // One case only when mode >= 0: filter mode, banded, walls, whole frame.
+  int mode = -1;
+  int banded = 0;
+  int walls = 1;
+  int whole = 0;
+};
+
+extern const char kUsage[];
+
+// False with a one-line description that names the first bad argument.
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& problem);
+
+}  // namespace bench
