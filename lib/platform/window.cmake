@@ -5,6 +5,7 @@
 set(VANTOREL_WINDOW_SHARED_SOURCES
   keymap_table.cpp
   mouse_core.cpp
+  replay_core.cpp
   window_core.cpp
   window_events.cpp
 )
