@@ -52,6 +52,13 @@ bool DemoWriter::open(const char* path, const DemoStart& start) {
   return true;
 }
 
+bool DemoWriter::rewriteStart(const DemoStart& start) {
+  if (file == nullptr || failed || frames != 0) return false;
+  uint8_t header[kHeaderBytes];
+  encodeHeader(start, 0, header);
+  return writeAt(0, header, sizeof header);
+}
+
 bool DemoWriter::writeAt(long offset, const uint8_t* bytes, size_t size) {
   if (std::fseek(file, offset, SEEK_SET) != 0 || std::fwrite(bytes, 1, size, file) != size ||
       std::fflush(file) != 0) {

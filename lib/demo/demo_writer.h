@@ -25,6 +25,9 @@ class DemoWriter {
   // False after reporting "FILE: problem" to the error sink.
   bool open(const char* path, const DemoStart& start);
 
+  // Writes the header again with this start; only before the first frame.
+  bool rewriteStart(const DemoStart& start);
+
   // Appends one frame and its messages (messages must be ones the reader
   // accepts; a step or motion beyond the limits is held at the limit).
   // False after a report
