@@ -24,4 +24,5 @@ if [ -x tests/app/real_window_test.sh ]; then
   echo "== Real window under a virtual X server"
   tests/app/real_window_test.sh build/release
 fi
+[ -x tests/app/real_window_demo_test.sh ] && tests/app/real_window_demo_test.sh build/release
 echo "== All tests passed"
