@@ -1,6 +1,10 @@
-// Showing the visible surface in the SDL window: one renderer per display
-// object, a streaming 32-bit texture of the display mode's size, drawn
-// scaled with its aspect ratio kept (black bars) and nearest filtering.
+// Showing the visible surface in the SDL window, scaled with its aspect
+// ratio kept (black bars). Two ways: a renderer with a streaming 32-bit
+// texture of the display mode's size (nearest filtering), or, where the only
+// OpenGL is a software rasteriser (a desktop without a graphics processor),
+// the window's own surface: the frame is copied (or stretched) straight into
+// it and only the picture's rectangle is sent to the display, which skips
+// the texture upload and the software-rendered quad.
 #pragma once
 
 #include <SDL.h>
@@ -18,18 +22,21 @@ class DisplayPresenter {
   // A texture of the mode's size. False when SDL cannot make one.
   bool setMode(int width, int height);
   // Uploads the frame and shows it; vsync waits for the retrace (flip) or
-  // not (copy).
+  // not (copy). The window-surface way has no retrace to wait for.
   void present(const uint8_t* pixels, int pitch, int width, int height, bool vsync);
   // The renderer's textures are gone (device reset): make them again.
   void renderReset() { textureStale = true; }
   // The window is about to be destroyed: let go of everything made on it.
   void detach();
   SDL_Window* window() const { return attachedWindow; }
+  // True when frames go straight into the window's surface.
+  bool presentsToWindowSurface() const { return windowSurfaceWay; }
 
  private:
   bool windowStillAlive() const;
   bool makeRenderer();
   bool makeTexture();
+  void presentToWindowSurface(const uint8_t* pixels, int pitch, int width, int height);
 
   SDL_Window* attachedWindow = nullptr;
   Uint32 windowId = 0;
@@ -39,6 +46,17 @@ class DisplayPresenter {
   int modeHeight = 0;
   int vsyncState = -1;  // unknown until the first present
   bool textureStale = false;
+  bool windowSurfaceWay = false;
+  // The window-surface way: the frame's memory seen as a surface (its
+  // pixels pointer follows the frame, which flips between two buffers), and
+  // the surface and picture rectangle the bars were last drawn for.
+  SDL_Surface* frameView = nullptr;
+  SDL_Surface* barsDrawnOn = nullptr;
+  SDL_Rect picture{0, 0, 0, 0};
+  bool barsDrawn = false;
 };
+
+// True when an OpenGL renderer string names a software rasteriser.
+bool isSoftwareGlRenderer(const char* glRenderer);
 
 }  // namespace platform::sdl
