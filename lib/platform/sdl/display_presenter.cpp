@@ -75,6 +75,10 @@ bool DisplayPresenter::makeRenderer() {
     // shared-memory image, not SDL's own texture emulation of one.
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
+    if (x11Output.open(attachedWindow)) {
+      windowSurfaceWay = true;
+      return true;
+    }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_GetWindowSurface(attachedWindow) != nullptr) {
       windowSurfaceWay = true;
@@ -120,6 +124,10 @@ bool DisplayPresenter::setMode(int width, int height) {
 }
 
 void DisplayPresenter::presentToWindowSurface(const uint8_t* pixels, int pitch, int width, int height) {
+  if (x11Output.isOpen()) {
+    x11Output.present(pixels, pitch, width, height);
+    return;
+  }
   SDL_Surface* target = SDL_GetWindowSurface(attachedWindow);
   if (target == nullptr || target->w <= 0 || target->h <= 0) return;
   if (frameView == nullptr || frameView->w != width || frameView->h != height || frameView->pitch != pitch) {
@@ -166,10 +174,30 @@ void DisplayPresenter::presentToWindowSurface(const uint8_t* pixels, int pitch, 
   }
 }
 
+void DisplayPresenter::waitForRetrace() {
+  // No retrace signal reaches a window written this way: the flip waits for
+  // the next tick of the display's refresh rate instead (60 Hz when unknown).
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(attachedWindow);
+  const int hertz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                        ? mode.refresh_rate
+                        : 60;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 period = frequency / static_cast<Uint64>(hertz);
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const Uint64 due = (now / period + 1) * period;
+  const Uint64 milliseconds = (due - now) * 1000 / frequency;
+  if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+  while (SDL_GetPerformanceCounter() < due) {
+  }
+}
+
 void DisplayPresenter::present(const uint8_t* pixels, int pitch, int width, int height, bool vsync) {
   if (!windowStillAlive()) return;
   if (windowSurfaceWay) {
-    if (width == modeWidth && height == modeHeight) presentToWindowSurface(pixels, pitch, width, height);
+    if (width != modeWidth || height != modeHeight) return;
+    if (vsync) waitForRetrace();
+    presentToWindowSurface(pixels, pitch, width, height);
     return;
   }
   if (renderer == nullptr) return;
@@ -196,6 +224,7 @@ void DisplayPresenter::detach() {
   }
   if (frameView != nullptr) SDL_FreeSurface(frameView);
   frameView = nullptr;
+  x11Output.close();
   texture = nullptr;
   renderer = nullptr;
   attachedWindow = nullptr;

@@ -2,14 +2,17 @@
 // ratio kept (black bars). Two ways: a renderer with a streaming 32-bit
 // texture of the display mode's size (nearest filtering), or, where the only
 // OpenGL is a software rasteriser (a desktop without a graphics processor),
-// the window's own surface: the frame is copied (or stretched) straight into
-// it and only the picture's rectangle is sent to the display, which skips
-// the texture upload and the software-rendered quad.
+// straight into the window: through two shared-memory images of our own on
+// X11 (x11_shm_output.h), else through the window's own surface, of which
+// only the picture's rectangle is sent. Either skips the texture upload and
+// the software-rendered quad.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+
+#include "lib/platform/sdl/x11_shm_output.h"
 
 namespace platform::sdl {
 
@@ -22,7 +25,8 @@ class DisplayPresenter {
   // A texture of the mode's size. False when SDL cannot make one.
   bool setMode(int width, int height);
   // Uploads the frame and shows it; vsync waits for the retrace (flip) or
-  // not (copy). The window-surface way has no retrace to wait for.
+  // not (copy). Written straight into the window, a flip waits for the next
+  // tick of the display's refresh rate.
   void present(const uint8_t* pixels, int pitch, int width, int height, bool vsync);
   // The renderer's textures are gone (device reset): make them again.
   void renderReset() { textureStale = true; }
@@ -36,6 +40,7 @@ class DisplayPresenter {
   bool windowStillAlive() const;
   bool makeRenderer();
   bool makeTexture();
+  void waitForRetrace();
   void presentToWindowSurface(const uint8_t* pixels, int pitch, int width, int height);
 
   SDL_Window* attachedWindow = nullptr;
@@ -54,6 +59,7 @@ class DisplayPresenter {
   SDL_Surface* barsDrawnOn = nullptr;
   SDL_Rect picture{0, 0, 0, 0};
   bool barsDrawn = false;
+  X11ShmOutput x11Output;
 };
 
 // True when an OpenGL renderer string names a software rasteriser.
