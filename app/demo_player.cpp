@@ -8,11 +8,9 @@
 
 #include "app/globals.h"
 #include "app/main_loop.h"
-#include "lib/display/surface.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_kernel.h"
 #include "lib/platform/keymap.h"
-#include "world/game.h"
 
 DemoPlayer::~DemoPlayer() { stopListening(); }
 
@@ -23,19 +21,7 @@ void DemoPlayer::beforeGame() {
 }
 
 bool DemoPlayer::beforeLoop(MainLoop& loop) {
-  const demo::DemoStart& start = demo.start;
-  if (screen.back == nullptr || screen.back->width != start.width || screen.back->height != start.height) {
-    if (!screen.setMode(window.handle, 0, start.width, start.height, 32)) return false;
-  }
-  Game& game = loop.game;
-  game.mipMode = start.mipMode;
-  game.bilinearMode = start.bilinearMode;
-  game.smoothMotion = start.smoothMotion;
-  game.wallsEnabled = start.wallsEnabled;
-  game.collisionEnabled = start.collisionEnabled;
-  game.helpVisible = start.helpVisible;
-  game.extraBuffering = start.extraBuffering;
-  loop.flipMode = start.flipMode;
+  if (!applyStartState(demo.start, loop)) return false;
 
   passNanoseconds.assign(demo.frames.size(), 0);
   played = 0;

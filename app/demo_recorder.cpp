@@ -4,9 +4,7 @@
 
 #include "app/globals.h"
 #include "app/main_loop.h"
-#include "lib/display/surface.h"
 #include "lib/platform/i_kernel.h"
-#include "world/game.h"
 
 DemoRecorder::~DemoRecorder() { stopListening(); }
 
@@ -20,17 +18,9 @@ void DemoRecorder::beforeGame() {
 }
 
 bool DemoRecorder::beforeLoop(MainLoop& loop) {
-  const Game& game = loop.game;
-  start.width = screen.back != nullptr ? screen.back->width : 640;
-  start.height = screen.back != nullptr ? screen.back->height : 480;
-  start.mipMode = game.mipMode;
-  start.bilinearMode = game.bilinearMode;
-  start.smoothMotion = game.smoothMotion;
-  start.wallsEnabled = game.wallsEnabled;
-  start.collisionEnabled = game.collisionEnabled;
-  start.helpVisible = game.helpVisible;
-  start.extraBuffering = game.extraBuffering;
-  start.flipMode = loop.flipMode;
+  const int64_t clockStart = start.clockStart;
+  start = startStateOf(loop);
+  start.clockStart = clockStart;
   if (!writer.rewriteStart(start)) {
     writeFailed = true;
     return false;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "lib/demo/demo_format.h"
+
 class MainLoop;
 
 class DemoSession {
@@ -27,3 +29,10 @@ DemoSession* entryDemo();
 // What a fresh process starts with and the game does not set itself: no key
 // pending, no key held, the frame counter's window not started.
 void resetUnfixedState();
+
+// The display mode, the settings and the presentation the loop is at now
+// (clockStart left 0).
+demo::DemoStart startStateOf(const MainLoop& loop);
+// Puts the loop there: the display mode when it differs, then the settings.
+// False when the mode is refused (its message is in the error sink).
+bool applyStartState(const demo::DemoStart& start, MainLoop& loop);

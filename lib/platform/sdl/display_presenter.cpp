@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/platform/sdl/picture_fit.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -24,19 +26,6 @@ bool rendersThroughSoftwareGl(SDL_Renderer* renderer) {
   return name != nullptr && isSoftwareGlRenderer(reinterpret_cast<const char*>(name));
 }
 
-// The picture's rectangle in a target of w x h: scaled to fit, centred.
-SDL_Rect fitted(int width, int height, int targetWidth, int targetHeight) {
-  SDL_Rect rect{0, 0, targetWidth, targetHeight};
-  // Compare width / height ratios in integers: targetWidth * height against targetHeight * width.
-  if (static_cast<int64_t>(targetWidth) * height > static_cast<int64_t>(targetHeight) * width) {
-    rect.w = static_cast<int>(static_cast<int64_t>(targetHeight) * width / height);
-  } else {
-    rect.h = static_cast<int>(static_cast<int64_t>(targetWidth) * height / width);
-  }
-  rect.x = (targetWidth - rect.w) / 2;
-  rect.y = (targetHeight - rect.h) / 2;
-  return rect;
-}
 
 }  // namespace
 
@@ -70,16 +59,17 @@ bool DisplayPresenter::makeRenderer() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   renderer = SDL_CreateRenderer(attachedWindow, -1, 0);
   if (renderer != nullptr && rendersThroughSoftwareGl(renderer)) {
-    // A software rasteriser would convert, scale and copy every frame once
-    // more than the window's surface needs. The surface must be a plain
-    // shared-memory image, not SDL's own texture emulation of one.
+    // A software rasteriser would convert, scale and copy every frame more
+    // often than needed: frames go straight into the window instead, through
+    // images of our own on X11, else through the window's surface, which must
+    // then be a plain shared-memory image, not SDL's texture emulation of one.
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (x11Output.open(attachedWindow)) {
       windowSurfaceWay = true;
       return true;
     }
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_GetWindowSurface(attachedWindow) != nullptr) {
       windowSurfaceWay = true;
       return true;
@@ -141,7 +131,7 @@ void DisplayPresenter::presentToWindowSurface(const uint8_t* pixels, int pitch, 
 
   // The bars are drawn, and the whole window sent, only when the layout
   // changed; after that only the picture's rectangle goes to the display.
-  const SDL_Rect wanted = fitted(width, height, target->w, target->h);
+  const SDL_Rect wanted = fittedPicture(width, height, target->w, target->h);
   const bool newLayout = !barsDrawn || target != barsDrawnOn || std::memcmp(&wanted, &picture, sizeof wanted) != 0;
   if (newLayout) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));

@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+#include "lib/platform/sdl/picture_fit.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,18 +31,6 @@ namespace {
 
 Display* displayOf(void* connection) { return static_cast<Display*>(connection); }
 
-// The picture's rectangle in a target of w x h: scaled to fit, centred.
-SDL_Rect fitted(int width, int height, int targetWidth, int targetHeight) {
-  SDL_Rect rect{0, 0, targetWidth, targetHeight};
-  if (static_cast<int64_t>(targetWidth) * height > static_cast<int64_t>(targetHeight) * width) {
-    rect.w = static_cast<int>(static_cast<int64_t>(targetHeight) * width / height);
-  } else {
-    rect.h = static_cast<int>(static_cast<int64_t>(targetWidth) * height / width);
-  }
-  rect.x = (targetWidth - rect.w) / 2;
-  rect.y = (targetHeight - rect.h) / 2;
-  return rect;
-}
 
 // Copies a frame into an image the X server reads from another core: with
 // streaming stores where the processor has them, so that the copy does not
@@ -68,6 +58,43 @@ void copyForTheServer(uint8_t* to, const uint8_t* from, size_t bytes) {
   }
 #endif
   std::memcpy(to, from, bytes);
+}
+
+// Doubles a frame in both directions into the image (640 x 480 on a
+// 1280 x 960 picture), with streaming stores where the processor has them.
+// False when the layout does not allow it; the caller stretches then.
+bool doubleForTheServer(uint8_t* to, int toPitch, const uint8_t* from, int fromPitch, int width, int height) {
+#if defined(__SSE2__)
+  if (width % 4 != 0 || ((reinterpret_cast<uintptr_t>(to) | reinterpret_cast<uintptr_t>(from)) % 16) != 0 ||
+      toPitch % 16 != 0 || fromPitch % 16 != 0) {
+    return false;
+  }
+  for (int y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const __m128i*>(from + static_cast<size_t>(y) * fromPitch);
+    auto* upper = reinterpret_cast<__m128i*>(to + static_cast<size_t>(2 * y) * toPitch);
+    auto* lower = reinterpret_cast<__m128i*>(to + static_cast<size_t>(2 * y + 1) * toPitch);
+    for (int x = 0; x < width / 4; ++x) {
+      // Four pixels a b c d become a a b b and c c d d.
+      const __m128i four = _mm_load_si128(in + x);
+      const __m128i left = _mm_unpacklo_epi32(four, four);
+      const __m128i right = _mm_unpackhi_epi32(four, four);
+      _mm_stream_si128(upper + 2 * x, left);
+      _mm_stream_si128(upper + 2 * x + 1, right);
+      _mm_stream_si128(lower + 2 * x, left);
+      _mm_stream_si128(lower + 2 * x + 1, right);
+    }
+  }
+  _mm_sfence();
+  return true;
+#else
+  (void)to;
+  (void)toPitch;
+  (void)from;
+  (void)fromPitch;
+  (void)width;
+  (void)height;
+  return false;
+#endif
 }
 
 }  // namespace
@@ -162,7 +189,7 @@ void X11ShmOutput::present(const uint8_t* pixels, int pitch, int width, int heig
   int targetHeight = 0;
   SDL_GetWindowSize(sdlWindow, &targetWidth, &targetHeight);
   if (targetWidth <= 0 || targetHeight <= 0) return;
-  const SDL_Rect wanted = fitted(width, height, targetWidth, targetHeight);
+  const SDL_Rect wanted = fittedPicture(width, height, targetWidth, targetHeight);
   if (std::memcmp(&wanted, &picture, sizeof wanted) != 0 || buffers[0].image == nullptr) {
     if (!makeBuffers(wanted.w, wanted.h)) {
       close();
@@ -183,7 +210,8 @@ void X11ShmOutput::present(const uint8_t* pixels, int pitch, int width, int heig
       std::memcpy(out + static_cast<size_t>(y) * outPitch, pixels + static_cast<size_t>(y) * pitch,
                   static_cast<size_t>(width) * 4);
     }
-  } else {
+  } else if (picture.w != 2 * width || picture.h != 2 * height ||
+             !doubleForTheServer(out, outPitch, pixels, pitch, width, height)) {
     if (frameView == nullptr || frameView->w != width || frameView->h != height || frameView->pitch != pitch) {
       if (frameView != nullptr) SDL_FreeSurface(frameView);
       frameView = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32, pitch,
