@@ -21,7 +21,10 @@ void DemoPlayer::beforeGame() {
 }
 
 bool DemoPlayer::beforeLoop(MainLoop& loop) {
-  if (!applyStartState(demo.start, loop)) return false;
+  if (!applyStartState(demo.start, loop)) {
+    startRefused = true;
+    return false;
+  }
 
   passNanoseconds.assign(demo.frames.size(), 0);
   played = 0;

@@ -41,6 +41,9 @@ class DemoPlayer : public DemoSession {
   bool beforeLoop(MainLoop& loop) override;
   void afterLoop(MainLoop& loop) override;
 
+  // The demo's start could not be set up (its display mode was refused):
+  // nothing was played, the message is in the error sink.
+  bool startFailed() const { return startRefused; }
   // Passes played so far.
   uint32_t framesPlayed() const { return played; }
   // True when the loop ended before the last frame (Escape, window closed).
@@ -60,4 +63,5 @@ class DemoPlayer : public DemoSession {
   int64_t clockAtLoop = 0;
   std::vector<int64_t> passNanoseconds;  // sized before the loop
   bool listening = false;
+  bool startRefused = false;
 };

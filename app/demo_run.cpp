@@ -37,6 +37,8 @@ int play(const std::string& path, bool timed) {
   if (!demo::readDemoFile(path.c_str(), demo)) return refuse();
   DemoPlayer player(demo, !timed);
   runEntry(&player);
+  // The entry has shown the message; the run did not do what was asked.
+  if (player.startFailed()) return 1;
   if (timed) {
     std::fputs(timingSummary(path, player.timing()).c_str(), stdout);
     if (player.endedEarly()) {

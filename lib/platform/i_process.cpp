@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <string>
 
 #include "lib/platform/i_replay.h"

@@ -263,6 +263,42 @@ TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {
   EXPECT_TRUE(headless::lastPresentWasFlip());
 }
 
+// Refuses the next display mode just before the inner session sets up the
+// demo's start (the start-up mode has gone through by then).
+class RefusingTheStartMode : public DemoSession {
+ public:
+  explicit RefusingTheStartMode(DemoSession& inner) : inner(inner) {}
+  void beforeGame() override { inner.beforeGame(); }
+  bool beforeLoop(MainLoop& loop) override {
+    platform::headless::failNext("setDisplayMode");
+    return inner.beforeLoop(loop);
+  }
+  void afterLoop(MainLoop& loop) override { inner.afterLoop(loop); }
+  DemoSession& inner;
+};
+
+TEST_F(Demos, ARefusedStartModeEndsThePlaybackAsAFailure) {
+  const std::string path = dir.file("refused.demo");
+  demo::DemoStart start;
+  start.width = 1024;
+  start.height = 768;
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), start));
+    ASSERT_TRUE(writer.addFrame(10'000'000, 0, nullptr, 0));
+  }
+  demo::Demo demo;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo));
+  DemoPlayer player(demo, false);
+  RefusingTheStartMode refusing(player);
+  const auto pictures = runEntry(&refusing, [](int) { FAIL() << "the loop must not run"; });
+  EXPECT_TRUE(pictures.empty());
+  EXPECT_TRUE(player.startFailed());
+  EXPECT_EQ(player.framesPlayed(), 0u);
+  ASSERT_FALSE(headless::errorBoxes().empty());
+  EXPECT_EQ(headless::errorBoxes().back().text, "Could not set displaymode");
+}
+
 TEST_F(Demos, PacedPlaybackTakesAtLeastTheRecordedTime) {
   const std::string path = dir.file("paced.demo");
   {
