@@ -25,6 +25,7 @@ if [ -x tests/app/real_window_test.sh ]; then
   echo "== Real window under a virtual X server"
   tests/app/real_window_test.sh build/release
 fi
+[ -x tests/app/real_window_demo_test.sh ] && tests/app/real_window_demo_test.sh build/release
 echo "== The Debian package, from the Release build"
 tests/packaging/package_test.sh build/release
 echo "== All tests passed"

@@ -3,6 +3,7 @@
 // last reported message and ends the program.
 #include "app/entry.h"
 
+#include "app/demo_session.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "lib/diag/error_sink.h"
@@ -24,12 +25,20 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
     return 0;
   }
 
+  DemoSession* demo = entryDemo();
+  if (demo != nullptr) demo->beforeGame();
+
   // Texture loads that fail leave their walls empty; start-up goes on.
   Game* game = new Game(&screen);
   platform::hideCursor();
 
   MainLoop loop(*game);
-  if (loop.run() == MainLoop::Outcome::modeRefused) showError();
+  if (demo != nullptr && !demo->beforeLoop(loop)) {
+    showError();
+  } else if (loop.run() == MainLoop::Outcome::modeRefused) {
+    showError();
+  }
+  if (demo != nullptr) demo->afterLoop(loop);
 
   delete game;
   return 0;

@@ -7,8 +7,10 @@ set(VANTOREL_MAINTAINER "Vantorel developers <vantorel@example.org>"
 
 set(staging ${PROJECT_BINARY_DIR}/install-files)
 
-# The four textures, written by the project's own generator.
-set(data_build_dir ${staging}/data)
+# The four textures, written by the project's own generator into share/vantorel
+# of the build tree: a program in the build tree's app/ finds them there just as
+# an installed one finds its data folder beside its bin/.
+set(data_build_dir ${PROJECT_BINARY_DIR}/share/vantorel)
 set(texture_names bricks_regular.bmp bricks_graffity.bmp bricks_copyright.bmp ground.bmp)
 list(TRANSFORM texture_names PREPEND ${data_build_dir}/ OUTPUT_VARIABLE texture_files)
 add_custom_command(OUTPUT ${texture_files}
@@ -28,7 +30,7 @@ add_custom_command(OUTPUT ${icon_file}
 
 # Manual pages, compressed as Debian keeps them (gzip -n: no name or time
 # stamp, so the same page gives the same bytes).
-set(man_pages vantorel.6 vantorel-textures.1 vantorel-texcheck.1 vantorel-shot.1 vantorel-bench.1)
+set(man_pages vantorel.6 vantorel-headless.6 vantorel-textures.1 vantorel-texcheck.1 vantorel-shot.1 vantorel-bench.1)
 set(man_files)
 foreach(page IN LISTS man_pages)
   set(compressed ${staging}/man/${page}.gz)
@@ -51,7 +53,8 @@ add_custom_command(OUTPUT ${staging}/doc/changelog.gz
 add_custom_target(vantorel_install_files ALL DEPENDS ${texture_files} ${icon_file} ${man_files}
                   ${staging}/doc/changelog.gz)
 
-install(TARGETS vantorel vantorel-textures vantorel-texcheck vantorel-shot vantorel-bench
+# vantorel-headless must lie beside vantorel: vantorel --headless runs it.
+install(TARGETS vantorel vantorel-headless vantorel-textures vantorel-texcheck vantorel-shot vantorel-bench
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${texture_files} DESTINATION ${VANTOREL_DATA_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vantorel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -27,11 +27,12 @@ layer_of() {
   case "$1" in
     lib/platform/*) echo 0 ;;
     lib/diag/*) echo 1 ;;
-    lib/display/* | lib/input/*) echo 2 ;;
-    lib/image/*) echo 3 ;;
-    world/*) echo 4 ;;
-    render/*) echo 5 ;;
-    app/*) echo 6 ;;
+    lib/demo/*) echo 2 ;;
+    lib/display/* | lib/input/*) echo 3 ;;
+    lib/image/*) echo 4 ;;
+    world/*) echo 5 ;;
+    render/*) echo 6 ;;
+    app/*) echo 7 ;;
     *) echo 99 ;;
   esac
 }

@@ -148,10 +148,11 @@ PixelFormatDesc pixelFormatXrgb8888() { return rgbFormat(32, 0x00FF0000, 0x0000F
 PixelFormatDesc pixelFormatRgb565() { return rgbFormat(16, 0xF800, 0x07E0, 0x001F); }
 PixelFormatDesc pixelFormatRgb555() { return rgbFormat(16, 0x7C00, 0x03E0, 0x001F); }
 
+// Never freed: the window object's destructor runs among the program's
+// static destructors, after this list would otherwise be gone, and its
+// window's destruction still asks the display devices to let go of it.
 std::vector<DisplayDevice*>& liveDisplayDevices() {
-  // Never freed: the screen's destructor runs among the program's static
-  // destructors, after a list made on first use would already be gone.
-  static auto* const devices = new std::vector<DisplayDevice*>;
+  static std::vector<DisplayDevice*>* const devices = new std::vector<DisplayDevice*>;
   return *devices;
 }
 

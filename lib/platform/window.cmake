@@ -5,6 +5,7 @@
 set(VANTOREL_WINDOW_SHARED_SOURCES
   keymap_table.cpp
   mouse_core.cpp
+  replay_core.cpp
   window_core.cpp
   window_events.cpp
 )
@@ -22,4 +23,4 @@ list(APPEND VANTOREL_PLATFORM_SDL_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
 )
 # The SDL back end installs its own Xlib error handlers.
 find_package(X11 REQUIRED)
-set(VANTOREL_PLATFORM_SDL_ONLY_LIBS X11::X11)
+set(VANTOREL_PLATFORM_SDL_ONLY_LIBS X11::X11 X11::Xext)

@@ -11,6 +11,7 @@
 
 #include "lib/platform/keymap.h"
 #include "lib/platform/mouse_core.h"
+#include "lib/platform/replay_core.h"
 #include "lib/platform/window_events.h"
 
 namespace platform {
@@ -229,17 +230,20 @@ bool postMessage(WindowHandle window, uint32_t message, MessageParam wParam, Mes
 
 void drainMessages() {
   ++state().drainCalls;
+  replay::notifyDrain(DrainPhase::kBefore);
   window_backend::pumpEvents();
   QueuedMessage entry;
   while (popMessage(&entry)) {
     if (entry.window == nullptr) continue;
+    replay::watchMessage(entry.message, entry.wParam, entry.lParam);
     entry.window->procedure(entry.window, entry.message, entry.wParam, entry.lParam);
   }
+  replay::notifyDrain(DrainPhase::kAfter);
 }
 
 void waitMessage() {
   ++state().waitCalls;
-  if (!messageQueueEmpty()) return;
+  if (!messageQueueEmpty() || waitsReturnAtOnce()) return;
   window_backend::waitForEvent();
 }
 
@@ -266,6 +270,14 @@ void applyEventAction(WindowHandle target, const EventAction& action) {
   } else if (targetLive && action.foreground == EventAction::Foreground::kLost) {
     target->foreground = false;
     inputWindowLeftForeground(target);
+  }
+  if (userInputReplaced()) {
+    // The foreground above is still followed; the input itself is not.
+    const bool escapeDown = action.message == WM_KEYDOWN && action.wParam == VK_ESCAPE;
+    const bool userInput = action.message == WM_KEYDOWN || action.message == WM_KEYUP ||
+                           action.message == WM_SYSKEYDOWN || action.message == WM_SYSKEYUP ||
+                           action.message == WM_ACTIVATE;
+    if (action.mouseMotion || (action.post && userInput && !escapeDown)) return;
   }
   if (action.mouseMotion) addMouseMotion(action.motionX, action.motionY, action.wheel);
   if (!action.post) return;

@@ -84,6 +84,7 @@ dpkg-deb -f "$package" | sed 's/^/    /'
 echo "== file list"
 expected="./usr/games/vantorel
 ./usr/games/vantorel-bench
+./usr/games/vantorel-headless
 ./usr/games/vantorel-shot
 ./usr/games/vantorel-texcheck
 ./usr/games/vantorel-textures
@@ -95,13 +96,14 @@ expected="./usr/games/vantorel
 ./usr/share/man/man1/vantorel-shot.1.gz
 ./usr/share/man/man1/vantorel-texcheck.1.gz
 ./usr/share/man/man1/vantorel-textures.1.gz
+./usr/share/man/man6/vantorel-headless.6.gz
 ./usr/share/man/man6/vantorel.6.gz
 ./usr/share/vantorel/bricks_copyright.bmp
 ./usr/share/vantorel/bricks_graffity.bmp
 ./usr/share/vantorel/bricks_regular.bmp
 ./usr/share/vantorel/ground.bmp"
 listing=$(dpkg-deb -c "$package")
-files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
+files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "the file list differs:$(diff <(echo "$expected") <(echo "$files") | sed 's/^/\n    /')"
 owners=$(awk '{ print $2 }' <<<"$listing" | sort -u)
 [ "$owners" = root/root ] || fail "files not owned by root: $owners"
@@ -134,6 +136,12 @@ grep -qE '^Categories=(.*;)?Game;' "$desktop" || fail "the desktop entry is not 
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop" || fail "desktop-file-validate"; fi
 for page in "$root"/usr/share/man/man*/*.gz; do
   gzip -t "$page" || fail "$page is not gzip"
+  # A page that only names another (".so man6/vantorel.6") must name one that is there.
+  included=$(zcat "$page" | sed -n '1s/^\.so //p')
+  if [ -n "$included" ]; then
+    [ -f "$root/usr/share/man/$included.gz" ] || fail "$(basename "$page") names the missing page $included"
+    continue
+  fi
   warnings=$(zcat "$page" | groff -man -ww -z -Tutf8 2>&1)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
@@ -162,6 +170,16 @@ for file in bin/vantorel bin/vantorel-textures bin/vantorel-texcheck bin/vantore
   [ -f "$staged/$file" ] || fail "cmake --install put no $file under the prefix"
 done
 echo "staged install under /opt/vantorel: ok"
+
+echo "== the unpacked program's headless timedemo"
+# vantorel hands --headless to vantorel-headless beside it, which finds the
+# data folder through its own location too.
+demo="$(cd "$(dirname "$0")/../.." && pwd)/demos/walk.demo"
+summary=$(cd "$work" && "$root/usr/games/vantorel" --timedemo "$demo" --headless 2>"$work/timedemo.err") ||
+  fail "the unpacked headless timedemo failed: $(cat "$work/timedemo.err")"
+grep -q "^timedemo .*: [0-9]* frames, " <<<"$summary" || fail "no timedemo summary: $summary"
+[ ! -s "$work/timedemo.err" ] || fail "the unpacked headless timedemo complained: $(cat "$work/timedemo.err")"
+echo "$summary"
 
 echo "== the unpacked program under a virtual X server"
 elsewhere="$work/elsewhere"

@@ -16,7 +16,8 @@ namespace platform::headless {
 
 // Back to the defaults: every window destroyed without messages, every class
 // and input object forgotten, the queue empty, no fault pending, no hook,
-// desktop 1280 x 1024, no error box or cursor call recorded, every count 0.
+// desktop 1280 x 1024, no error box or cursor call recorded, every count 0,
+// and the replay services (i_replay.h) back to no listener and no watcher.
 // Objects of the layers above that still hold handles must not use them.
 void resetEvents();
 

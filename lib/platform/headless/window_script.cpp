@@ -3,6 +3,7 @@
 #include "lib/platform/headless/headless_events.h"
 #include "lib/platform/headless/window_internal.h"
 #include "lib/platform/mouse_core.h"
+#include "lib/platform/replay_core.h"
 #include "lib/platform/window_core.h"
 #include "lib/platform/window_events.h"
 
@@ -29,6 +30,7 @@ void resetEvents() {
   resetInputCore();
   resetWindowBackend();
   resetMouseBackend();
+  replay::reset();
 }
 
 void clearEventFailures() {

@@ -1,12 +1,43 @@
-// The SDL presenter: renderer, streaming texture, logical size for the kept
-// aspect ratio, vsync switched per present.
+// The SDL presenter: a renderer with a streaming texture and a logical size
+// for the kept aspect ratio, vsync switched per present; or the window's
+// surface, written directly, where OpenGL is only a software rasteriser.
 #include "lib/platform/sdl/display_presenter.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "lib/platform/sdl/picture_fit.h"
 #include "lib/platform/sdl/scale_filter.h"
 
 namespace platform::sdl {
+namespace {
+
+using GlGetString = const unsigned char* (*)(unsigned int name);
+constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+
+// Whether the renderer draws through OpenGL on a software rasteriser.
+bool rendersThroughSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  // The renderer made its context current; ask that context who draws.
+  auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const unsigned char* name = getString(kGlRenderer);
+  return name != nullptr && isSoftwareGlRenderer(reinterpret_cast<const char*>(name));
+}
+
+
+}  // namespace
+
+bool isSoftwareGlRenderer(const char* glRenderer) {
+  if (glRenderer == nullptr) return false;
+  static const char* const kSoftware[] = {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"};
+  for (const char* name : kSoftware) {
+    if (std::strstr(glRenderer, name) != nullptr) return true;
+  }
+  return false;
+}
 
 DisplayPresenter::~DisplayPresenter() { detach(); }
 
@@ -24,11 +55,29 @@ bool DisplayPresenter::attach(SDL_Window* window) {
 }
 
 bool DisplayPresenter::makeRenderer() {
-  if (renderer != nullptr) return true;
+  if (renderer != nullptr || windowSurfaceWay) return true;
   // Nearest filtering by default: pixels of small modes stay sharp when
   // scaled up. Each present chooses the texture's own filter.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   renderer = SDL_CreateRenderer(attachedWindow, -1, 0);
+  if (renderer != nullptr && rendersThroughSoftwareGl(renderer)) {
+    // A software rasteriser would convert, scale and copy every frame more
+    // often than needed: frames go straight into the window instead, through
+    // images of our own on X11, else through the window's surface, which must
+    // then be a plain shared-memory image, not SDL's texture emulation of one.
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (x11Output.open(attachedWindow)) {
+      windowSurfaceWay = true;
+      return true;
+    }
+    if (SDL_GetWindowSurface(attachedWindow) != nullptr) {
+      windowSurfaceWay = true;
+      return true;
+    }
+    renderer = SDL_CreateRenderer(attachedWindow, -1, 0);
+  }
   if (renderer == nullptr) renderer = SDL_CreateRenderer(attachedWindow, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
     std::fprintf(stderr, "No SDL renderer for the window: %s\n", SDL_GetError());
@@ -39,6 +88,11 @@ bool DisplayPresenter::makeRenderer() {
 }
 
 bool DisplayPresenter::makeTexture() {
+  if (windowSurfaceWay) {
+    barsDrawn = false;
+    textureStale = false;
+    return true;
+  }
   if (texture != nullptr) {
     SDL_DestroyTexture(texture);
     texture = nullptr;
@@ -73,8 +127,84 @@ bool DisplayPresenter::setMode(int width, int height) {
   return makeTexture();
 }
 
+void DisplayPresenter::presentToWindowSurface(const uint8_t* pixels, int pitch, int width, int height) {
+  if (x11Output.isOpen()) {
+    x11Output.present(pixels, pitch, width, height);
+    return;
+  }
+  SDL_Surface* target = SDL_GetWindowSurface(attachedWindow);
+  if (target == nullptr || target->w <= 0 || target->h <= 0) return;
+  if (frameView == nullptr || frameView->w != width || frameView->h != height || frameView->pitch != pitch) {
+    if (frameView != nullptr) SDL_FreeSurface(frameView);
+    frameView = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32, pitch,
+                                                   SDL_PIXELFORMAT_XRGB8888);
+    if (frameView == nullptr) return;
+  }
+  // The view is a wrapper of memory it does not own: it follows the frame.
+  frameView->pixels = const_cast<uint8_t*>(pixels);
+
+  // The bars are drawn, and the whole window sent, only when the layout
+  // changed; after that only the picture's rectangle goes to the display.
+  const SDL_Rect wanted = fittedPicture(width, height, target->w, target->h);
+  const bool newLayout = !barsDrawn || target != barsDrawnOn || std::memcmp(&wanted, &picture, sizeof wanted) != 0;
+  if (newLayout) {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    picture = wanted;
+    barsDrawnOn = target;
+  }
+  SDL_Rect destination = picture;
+  const bool sameFormat = target->format->format == SDL_PIXELFORMAT_XRGB8888 ||
+                          target->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (sameFormat && destination.w == width && destination.h == height) {
+    // One to one: rows straight into the window's memory.
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    auto* row = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(destination.y) * target->pitch +
+                static_cast<size_t>(destination.x) * 4;
+    for (int y = 0; y < height; ++y, row += target->pitch) {
+      std::memcpy(row, pixels + static_cast<size_t>(y) * pitch, static_cast<size_t>(width) * 4);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  } else if (sameFormat && destination.w < width) {
+    // Reduced to fit the desktop: filtered, so that thin lines do not drop out.
+    SDL_SoftStretchLinear(frameView, nullptr, target, &destination);
+  } else {
+    SDL_BlitScaled(frameView, nullptr, target, &destination);
+  }
+  if (newLayout) {
+    SDL_UpdateWindowSurface(attachedWindow);
+    barsDrawn = true;
+  } else {
+    SDL_UpdateWindowSurfaceRects(attachedWindow, &picture, 1);
+  }
+}
+
+void DisplayPresenter::waitForRetrace() {
+  // No retrace signal reaches a window written this way: the flip waits for
+  // the next tick of the display's refresh rate instead (60 Hz when unknown).
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(attachedWindow);
+  const int hertz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                        ? mode.refresh_rate
+                        : 60;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 period = frequency / static_cast<Uint64>(hertz);
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const Uint64 due = (now / period + 1) * period;
+  const Uint64 milliseconds = (due - now) * 1000 / frequency;
+  if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+  while (SDL_GetPerformanceCounter() < due) {
+  }
+}
+
 void DisplayPresenter::present(const uint8_t* pixels, int pitch, int width, int height, bool vsync) {
-  if (renderer == nullptr || !windowStillAlive()) return;
+  if (!windowStillAlive()) return;
+  if (windowSurfaceWay) {
+    if (width != modeWidth || height != modeHeight) return;
+    if (vsync) waitForRetrace();
+    presentToWindowSurface(pixels, pitch, width, height);
+    return;
+  }
+  if (renderer == nullptr) return;
   if (textureStale && !makeTexture()) return;
   if (texture == nullptr || width != modeWidth || height != modeHeight) return;
   const int wanted = vsync ? 1 : 0;
@@ -97,12 +227,18 @@ void DisplayPresenter::detach() {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   }
+  if (frameView != nullptr) SDL_FreeSurface(frameView);
+  frameView = nullptr;
+  x11Output.close();
   texture = nullptr;
   renderer = nullptr;
   attachedWindow = nullptr;
   windowId = 0;
   vsyncState = -1;
   filterState = -1;
+  windowSurfaceWay = false;
+  barsDrawn = false;
+  barsDrawnOn = nullptr;
 }
 
 }  // namespace platform::sdl

@@ -1,0 +1,127 @@
+// The player: the start state, the recorded inputs fed at each drain, the
+// pacing, and the frame-time statistics of a timedemo.
+#include "app/demo_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "lib/diag/error_sink.h"
+#include "lib/platform/i_kernel.h"
+#include "lib/platform/keymap.h"
+
+DemoPlayer::~DemoPlayer() { stopListening(); }
+
+void DemoPlayer::beforeGame() {
+  resetUnfixedState();
+  platform::useFakeClock(true);
+  platform::setFakeClockNanoseconds(demo.start.clockStart);
+}
+
+bool DemoPlayer::beforeLoop(MainLoop& loop) {
+  if (!applyStartState(demo.start, loop)) {
+    startRefused = true;
+    return false;
+  }
+
+  passNanoseconds.assign(demo.frames.size(), 0);
+  played = 0;
+  platform::setUserInputReplaced(true);
+  platform::setWaitsReturnAtOnce(true);
+  platform::setDrainListener(&DemoPlayer::onDrain, this);
+  listening = true;
+  clockAtLoop = platform::fakeClockNanoseconds();
+  realStart = platform::realClockNanoseconds();
+  realLast = realStart;
+  preparePass();
+  return true;
+}
+
+// Before pass `played`: its clock advance and mouse motion, after waiting
+// for its time when paced. With every pass played, the loop is told to end
+// as Escape would.
+void DemoPlayer::preparePass() {
+  if (played >= demo.frames.size()) {
+    window.keyDown[platform::VK_ESCAPE] = true;
+    return;
+  }
+  const demo::DemoFrame& frame = demo.frames[played];
+  if (paced) {
+    const int64_t due = realStart + (platform::fakeClockNanoseconds() + frame.stepNanoseconds - clockAtLoop);
+    platform::sleepNanoseconds(due - platform::realClockNanoseconds());
+  }
+  platform::advanceFakeClockNanoseconds(frame.stepNanoseconds);
+  if (frame.mouseX != 0) platform::injectMouseMotion(frame.mouseX, 0);
+}
+
+void DemoPlayer::onDrain(void* self, platform::DrainPhase phase) {
+  auto* player = static_cast<DemoPlayer*>(self);
+  if (player->played >= player->demo.frames.size()) return;
+  if (phase == platform::DrainPhase::kBefore) {
+    // Posted now, these are delivered by this very drain, ahead of anything
+    // the system still sends.
+    const demo::DemoFrame& frame = player->demo.frames[player->played];
+    for (uint32_t i = 0; i < frame.messageCount; ++i) {
+      const demo::DemoMessage& message = player->demo.messages[frame.firstMessage + i];
+      platform::postMessage(window.handle, message.message, message.wParam,
+                            static_cast<platform::MessageLong>(static_cast<int32_t>(message.lParam)));
+    }
+    return;
+  }
+  const int64_t now = platform::realClockNanoseconds();
+  player->passNanoseconds[player->played] = now - player->realLast;
+  player->realLast = now;
+  ++player->played;
+  player->preparePass();
+}
+
+void DemoPlayer::stopListening() {
+  if (!listening) return;
+  platform::setDrainListener(nullptr, nullptr);
+  platform::setUserInputReplaced(false);
+  platform::setWaitsReturnAtOnce(false);
+  listening = false;
+}
+
+void DemoPlayer::afterLoop(MainLoop&) { stopListening(); }
+
+DemoTiming DemoPlayer::timing() {
+  std::vector<int64_t> passes(passNanoseconds.begin(), passNanoseconds.begin() + played);
+  DemoTiming result = timingOf(passes);
+  result.seconds = static_cast<double>(realLast - realStart) / 1e9;
+  return result;
+}
+
+DemoTiming timingOf(std::vector<int64_t>& passNanoseconds) {
+  DemoTiming timing;
+  timing.frames = static_cast<uint32_t>(passNanoseconds.size());
+  if (passNanoseconds.empty()) return timing;
+  std::sort(passNanoseconds.begin(), passNanoseconds.end());
+  int64_t total = 0;
+  for (int64_t pass : passNanoseconds) total += pass;
+  const size_t n = passNanoseconds.size();
+  // Nearest rank: the smallest value with at least p of the values at or below it.
+  const auto rank = [&](double p) {
+    size_t index = static_cast<size_t>(std::ceil(p * static_cast<double>(n)));
+    index = std::clamp<size_t>(index, 1, n);
+    return static_cast<double>(passNanoseconds[index - 1]) / 1e6;
+  };
+  timing.seconds = static_cast<double>(total) / 1e9;
+  timing.minimumMs = static_cast<double>(passNanoseconds.front()) / 1e6;
+  timing.medianMs = rank(0.5);
+  timing.percentile99Ms = rank(0.99);
+  timing.maximumMs = static_cast<double>(passNanoseconds.back()) / 1e6;
+  return timing;
+}
+
+std::string timingSummary(const std::string& path, const DemoTiming& timing) {
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "timedemo %s: %u frames, %.3f seconds, %.1f FPS; frame time ms: min %.3f, median %.3f, "
+                "99th percentile %.3f, max %.3f\n",
+                path.c_str(), timing.frames, timing.seconds, timing.framesPerSecond(), timing.minimumMs,
+                timing.medianMs, timing.percentile99Ms, timing.maximumMs);
+  return line;
+}

@@ -1,0 +1,67 @@
+// Playing a demo back: the recorded start state, then at every message drain
+// the recorded messages of that pass posted to the window, and before every
+// pass the recorded clock advance and mouse motion. The fake clock stands in
+// for the counter, so the game and the frame counter read what they read
+// while recording; the system's own input is replaced meanwhile (Escape still
+// ends). Paced, each pass waits for its recorded time; otherwise the passes
+// run as fast as they can and are timed on the real clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/demo_session.h"
+#include "lib/demo/demo_reader.h"
+#include "lib/platform/i_replay.h"
+
+// What a timed playback measured.
+struct DemoTiming {
+  uint32_t frames = 0;
+  double seconds = 0.0;
+  double minimumMs = 0.0;
+  double medianMs = 0.0;
+  double percentile99Ms = 0.0;
+  double maximumMs = 0.0;
+  double framesPerSecond() const { return seconds > 0.0 ? frames / seconds : 0.0; }
+};
+
+// The summary line of a timedemo, ending in '\n'.
+std::string timingSummary(const std::string& path, const DemoTiming& timing);
+
+// Frame-time statistics of these pass durations (nanoseconds; reordered).
+DemoTiming timingOf(std::vector<int64_t>& passNanoseconds);
+
+class DemoPlayer : public DemoSession {
+ public:
+  DemoPlayer(const demo::Demo& demo, bool paced) : demo(demo), paced(paced) {}
+  ~DemoPlayer() override;
+
+  void beforeGame() override;
+  bool beforeLoop(MainLoop& loop) override;
+  void afterLoop(MainLoop& loop) override;
+
+  // The demo's start could not be set up (its display mode was refused):
+  // nothing was played, the message is in the error sink.
+  bool startFailed() const { return startRefused; }
+  // Passes played so far.
+  uint32_t framesPlayed() const { return played; }
+  // True when the loop ended before the last frame (Escape, window closed).
+  bool endedEarly() const { return played < demo.frames.size(); }
+  DemoTiming timing();
+
+ private:
+  static void onDrain(void* self, platform::DrainPhase phase);
+  void preparePass();
+  void stopListening();
+
+  const demo::Demo& demo;
+  bool paced;
+  uint32_t played = 0;  // passes whose drain has ended
+  int64_t realStart = 0;
+  int64_t realLast = 0;
+  int64_t clockAtLoop = 0;
+  std::vector<int64_t> passNanoseconds;  // sized before the loop
+  bool listening = false;
+  bool startRefused = false;
+};

@@ -1,0 +1,76 @@
+// The recorder: the start state after the game is made, then one frame per
+// drain.
+#include "app/demo_recorder.h"
+
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "lib/platform/i_kernel.h"
+
+DemoRecorder::~DemoRecorder() { stopListening(); }
+
+bool DemoRecorder::open() { return writer.open(path.c_str(), demo::DemoStart{}); }
+
+void DemoRecorder::beforeGame() {
+  resetUnfixedState();
+  platform::useFakeClock(true);
+  if (followRealClock) platform::setFakeClockNanoseconds(platform::realClockNanoseconds());
+  start.clockStart = platform::fakeClockNanoseconds();
+}
+
+bool DemoRecorder::beforeLoop(MainLoop& loop) {
+  const int64_t clockStart = start.clockStart;
+  start = startStateOf(loop);
+  start.clockStart = clockStart;
+  if (!writer.rewriteStart(start)) {
+    writeFailed = true;
+    return false;
+  }
+  if (followRealClock) platform::setFakeClockNanoseconds(platform::realClockNanoseconds());
+  lastClock = platform::fakeClockNanoseconds();
+  pendingStep = lastClock - start.clockStart;
+  messages.reserve(64);
+  platform::setMessageWatcher(&DemoRecorder::onMessage, this);
+  platform::setDrainListener(&DemoRecorder::onDrain, this);
+  listening = true;
+  return true;
+}
+
+void DemoRecorder::onMessage(void* self, uint32_t message, platform::MessageParam wParam, platform::MessageLong lParam) {
+  auto* recorder = static_cast<DemoRecorder*>(self);
+  if (!demo::isDemoMessage(message)) return;
+  // Key codes beyond the key table change nothing the loop reads.
+  if (message != platform::WM_ACTIVATE && wParam > 255) return;
+  recorder->messages.push_back(demo::DemoMessage{message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)});
+}
+
+void DemoRecorder::onDrain(void* self, platform::DrainPhase phase) {
+  auto* recorder = static_cast<DemoRecorder*>(self);
+  if (phase == platform::DrainPhase::kBefore) {
+    // The window's state has not changed since the pass began: it drew a
+    // frame (and read the mouse) exactly when it is active.
+    recorder->passMouse = window.active ? input.mouseDeltaX() : 0;
+    return;
+  }
+  if (!recorder->writeFailed &&
+      !recorder->writer.addFrame(recorder->pendingStep, recorder->passMouse, recorder->messages.data(),
+                                 recorder->messages.size())) {
+    recorder->writeFailed = true;
+  }
+  recorder->messages.clear();
+  if (recorder->followRealClock) platform::setFakeClockNanoseconds(platform::realClockNanoseconds());
+  const int64_t now = platform::fakeClockNanoseconds();
+  recorder->pendingStep = now - recorder->lastClock;
+  recorder->lastClock = now;
+}
+
+void DemoRecorder::stopListening() {
+  if (!listening) return;
+  platform::setMessageWatcher(nullptr, nullptr);
+  platform::setDrainListener(nullptr, nullptr);
+  listening = false;
+}
+
+void DemoRecorder::afterLoop(MainLoop&) {
+  stopListening();
+  if (!writer.close()) writeFailed = true;
+}

@@ -1,0 +1,59 @@
+// The program's run with its demo options: the file is read (or created)
+// before any window opens, the entry runs with the session, and a timedemo
+// ends with its summary line.
+#include "app/demo_run.h"
+
+#include <cstdio>
+
+#include "app/demo_player.h"
+#include "app/demo_recorder.h"
+#include "app/entry.h"
+#include "lib/diag/error_sink.h"
+
+namespace {
+
+int refuse() {
+  std::fprintf(stderr, "vantorel: %s\n", errorSink.lastMessage());
+  return 1;
+}
+
+int runEntry(DemoSession* session) {
+  setEntryDemo(session);
+  WinMain(platform::currentInstance(), nullptr, "", 1);
+  setEntryDemo(nullptr);
+  return 0;
+}
+
+int record(const std::string& path) {
+  DemoRecorder recorder(path, true);
+  if (!recorder.open()) return refuse();
+  runEntry(&recorder);
+  if (recorder.failed()) return refuse();
+  return 0;
+}
+
+int play(const std::string& path, bool timed) {
+  demo::Demo demo;
+  if (!demo::readDemoFile(path.c_str(), demo)) return refuse();
+  DemoPlayer player(demo, !timed);
+  runEntry(&player);
+  // The entry has shown the message; the run did not do what was asked.
+  if (player.startFailed()) return 1;
+  if (timed) {
+    std::fputs(timingSummary(path, player.timing()).c_str(), stdout);
+    if (player.endedEarly()) {
+      std::fprintf(stderr, "vantorel: %s: ended after %u of %zu frames\n", path.c_str(), player.framesPlayed(),
+                   demo.frames.size());
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runProgram(const ProgramOptions& options) {
+  if (!options.recordFile.empty()) return record(options.recordFile);
+  if (!options.playFile.empty()) return play(options.playFile, false);
+  if (!options.timedemoFile.empty()) return play(options.timedemoFile, true);
+  return runEntry(nullptr);
+}

@@ -1,0 +1,57 @@
+// The entry's demo session and the start state every session resets.
+#include "app/demo_session.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "lib/display/surface.h"
+#include "world/game.h"
+
+namespace {
+DemoSession* current = nullptr;
+}
+
+void setEntryDemo(DemoSession* session) { current = session; }
+DemoSession* entryDemo() { return current; }
+
+void resetUnfixedState() {
+  window.pendingKey = -1;
+  std::fill(std::begin(window.keyDown), std::end(window.keyDown), false);
+  screen.fpsTime = 0;
+  screen.fpsFrames = 0;
+  screen.fps = 0.0;
+}
+
+demo::DemoStart startStateOf(const MainLoop& loop) {
+  const Game& game = loop.game;
+  demo::DemoStart start;
+  start.width = screen.back != nullptr ? screen.back->width : 640;
+  start.height = screen.back != nullptr ? screen.back->height : 480;
+  start.mipMode = game.mipMode;
+  start.bilinearMode = game.bilinearMode;
+  start.smoothMotion = game.smoothMotion;
+  start.wallsEnabled = game.wallsEnabled;
+  start.collisionEnabled = game.collisionEnabled;
+  start.helpVisible = game.helpVisible;
+  start.extraBuffering = game.extraBuffering;
+  start.flipMode = loop.flipMode;
+  return start;
+}
+
+bool applyStartState(const demo::DemoStart& start, MainLoop& loop) {
+  if (screen.back == nullptr || screen.back->width != start.width || screen.back->height != start.height) {
+    if (!screen.setMode(window.handle, 0, start.width, start.height, 32)) return false;
+  }
+  Game& game = loop.game;
+  game.mipMode = start.mipMode;
+  game.bilinearMode = start.bilinearMode;
+  game.smoothMotion = start.smoothMotion;
+  game.wallsEnabled = start.wallsEnabled;
+  game.collisionEnabled = start.collisionEnabled;
+  game.helpVisible = start.helpVisible;
+  game.extraBuffering = start.extraBuffering;
+  loop.flipMode = start.flipMode;
+  return true;
+}

@@ -1,0 +1,38 @@
+// A demo session: what the entry does besides the plain walk when a demo is
+// recorded or played. The entry calls it at three seams of its start-up and
+// teardown; the loop and the game know nothing of it.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/demo/demo_format.h"
+
+class MainLoop;
+
+class DemoSession {
+ public:
+  virtual ~DemoSession() = default;
+
+  // Before the game is made: the clock the game starts from.
+  virtual void beforeGame() = 0;
+  // After the game is made, before the loop: the starting state and the
+  // listeners. False with a message in the error sink ends the program.
+  virtual bool beforeLoop(MainLoop& loop) = 0;
+  // After the loop ended, before the game goes.
+  virtual void afterLoop(MainLoop& loop) = 0;
+};
+
+// The session the next run of the entry uses; none for a plain walk.
+void setEntryDemo(DemoSession* session);
+DemoSession* entryDemo();
+
+// What a fresh process starts with and the game does not set itself: no key
+// pending, no key held, the frame counter's window not started.
+void resetUnfixedState();
+
+// The display mode, the settings and the presentation the loop is at now
+// (clockStart left 0).
+demo::DemoStart startStateOf(const MainLoop& loop);
+// Puts the loop there: the display mode when it differs, then the settings.
+// False when the mode is refused (its message is in the error sink).
+bool applyStartState(const demo::DemoStart& start, MainLoop& loop);

@@ -1,0 +1,31 @@
+// Reading a demo file: every field is checked before it is used, and a
+// refused file is described in one line that says which field is wrong.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lib/demo/demo_format.h"
+
+namespace demo {
+
+struct Demo {
+  DemoStart start;
+  std::vector<DemoFrame> frames;
+  std::vector<DemoMessage> messages;
+};
+
+// Decodes a whole demo from memory. False with a short description of the
+// first fault (no file name): wrong magic, a newer version, a truncated
+// file, a frame count that does not match, a value out of its range.
+// A truncated file is refused, not played up to its last whole frame: the
+// writer leaves a whole file after every frame, so a cut one was damaged.
+bool parseDemo(const uint8_t* bytes, size_t size, Demo& demo, std::string& problem);
+
+// Reads and decodes the file. False after reporting "FILE: problem" to the
+// error sink.
+bool readDemoFile(const char* path, Demo& demo);
+
+}  // namespace demo

@@ -1,0 +1,53 @@
+// Services for recording and replaying what a program receives: a listener
+// around every message drain, a watcher of every message a drain delivers,
+// the system's own keyboard, focus and mouse input replaced by injected
+// input, waits that never block, the real clock beside the fake one, a
+// sleep, and the start of a sibling program in this one's place.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/platform/i_window.h"
+
+namespace platform {
+
+// drainMessages calls the listener first (before it gathers the system's
+// events) and last (after the last message was delivered). None: no calls.
+enum class DrainPhase { kBefore, kAfter };
+using DrainListener = void (*)(void* context, DrainPhase phase);
+void setDrainListener(DrainListener listener, void* context);
+
+// drainMessages shows every message it delivers to a live window to the
+// watcher, just before the window's procedure sees it. None: no calls.
+using MessageWatcher = void (*)(void* context, uint32_t message, MessageParam wParam, MessageLong lParam);
+void setMessageWatcher(MessageWatcher watcher, void* context);
+
+// While on, the system's key, activation and mouse-motion events no longer
+// reach the windows; what the program posts and injects stands in for them.
+// The key-down of Escape still gets through (the user can always end), and so
+// do close requests; the foreground is still followed, so the devices read
+// only while the window really is in front.
+void setUserInputReplaced(bool on);
+bool userInputReplaced();
+
+// Motion for the mouse devices, as if the mouse had moved (acquired devices
+// whose window may read now add it to their next read).
+void injectMouseMotion(int32_t dx, int32_t dy);
+
+// While on, waitMessage returns at once even with an empty queue.
+void setWaitsReturnAtOnce(bool on);
+bool waitsReturnAtOnce();
+
+// The system's monotonic clock in nanoseconds, whether the fake clock is on
+// or not.
+int64_t realClockNanoseconds();
+
+// Sleeps about this long (nothing for 0 or less).
+void sleepNanoseconds(int64_t nanoseconds);
+
+// Replaces this process with the program called name in the folder of this
+// program's own executable, with these arguments (argv[0] included, ended by
+// a null pointer). Returns only when that fails: false.
+bool runSiblingProgram(const char* name, char* const argv[]);
+
+}  // namespace platform

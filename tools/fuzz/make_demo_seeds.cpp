@@ -1,0 +1,42 @@
+// vantorel-demo-fuzz-seeds DIR: writes the seeds of the demo fuzz corpus
+// with the project's demo writer: an empty walk, a short walk with every
+// kind of message, and one with an unusual start.
+#include <cstdio>
+#include <string>
+
+#include "lib/demo/demo_writer.h"
+#include "lib/platform/i_window.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  const std::string dir = argv[1];
+  bool ok = true;
+  {
+    demo::DemoWriter writer;
+    ok = writer.open((dir + "/empty.demo").c_str(), demo::DemoStart{}) && writer.close() && ok;
+  }
+  {
+    demo::DemoWriter writer;
+    const demo::DemoMessage messages[] = {
+        {platform::WM_ACTIVATE, platform::WA_ACTIVE, 0}, {platform::WM_KEYDOWN, 38, 1},
+        {platform::WM_KEYUP, 38, 0xC0000001u},           {platform::WM_SYSKEYDOWN, 115, 0x20000001u},
+        {platform::WM_SYSKEYUP, 18, 0xE0000001u},        {platform::WM_KEYDOWN, 27, 1},
+    };
+    ok = writer.open((dir + "/walk.demo").c_str(), demo::DemoStart{}) && ok;
+    for (int i = 0; i < 6; ++i) ok = writer.addFrame(16'000'000 + i, i * 3 - 7, &messages[i], 1) && ok;
+    ok = writer.addFrame(0, 0, messages, 6) && writer.close() && ok;
+  }
+  {
+    demo::DemoWriter writer;
+    demo::DemoStart start;
+    start.width = 1280;
+    start.height = 960;
+    start.bilinearMode = 3;
+    start.flipMode = true;
+    ok = writer.open((dir + "/start.demo").c_str(), start) && writer.addFrame(1, 0, nullptr, 0) && writer.close() && ok;
+  }
+  return ok ? 0 : 1;
+}
