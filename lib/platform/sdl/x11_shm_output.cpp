@@ -7,12 +7,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <cstring>
 
 #include "lib/platform/sdl/picture_fit.h"
+#include "lib/platform/sdl/x11_watch.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -170,7 +172,23 @@ bool X11ShmOutput::makeBuffers(int width, int height) {
 
 void X11ShmOutput::waitFor(Buffer& buffer) {
   Display* display = displayOf(connection);
+  // A put onto a window that another client destroyed answers with an error
+  // instead of its completion, so the wait never blocks without looking: the
+  // errors that arrive meanwhile go through the program's handler, which
+  // marks the window lost. A server that says nothing for a second is not
+  // waited for either.
+  int quietTenths = 0;
   while (buffer.inFlight) {
+    if (XPending(display) == 0) {
+      pollfd readable{ConnectionNumber(display), POLLIN, 0};
+      const bool news = poll(&readable, 1, 100) > 0;
+      quietTenths = news ? 0 : quietTenths + 1;
+      if (x11WindowIdLost(windowId) || quietTenths >= 10) {
+        for (int i = 0; i < 2; ++i) buffers[i].inFlight = false;
+        return;
+      }
+      continue;
+    }
     XEvent event;
     XNextEvent(display, &event);
     if (event.type != completionEvent) continue;

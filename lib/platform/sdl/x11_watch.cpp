@@ -72,14 +72,19 @@ void noteX11Event(const SDL_Event& event) {
   if (xevent.type == DestroyNotify) noteLost(xevent.xdestroywindow.window);
 }
 
+bool x11WindowIdLost(unsigned long window) {
+  if (!anyLost || window == 0) return false;
+  for (const Window lost : lostWindows) {
+    if (lost == window) return true;
+  }
+  return false;
+}
+
 bool x11WindowLost(SDL_Window* window) {
   if (!anyLost) return false;
   SDL_SysWMinfo info;
   if (!x11Info(window, info)) return false;
-  for (const Window lost : lostWindows) {
-    if (lost != 0 && lost == info.info.x11.window) return true;
-  }
-  return false;
+  return x11WindowIdLost(info.info.x11.window);
 }
 
 void watchX11Window(SDL_Window* window) {

@@ -27,6 +27,9 @@ void noteX11Event(const SDL_Event& event);
 // The X window behind this SDL window was destroyed by another client.
 bool x11WindowLost(SDL_Window* window);
 
+// The same for an X window named by its id (on any connection of ours).
+bool x11WindowIdLost(unsigned long window);
+
 // Delivers the errors of requests still in flight (such as destroying a
 // window that is already gone) to these handlers, then forgets the
 // connection; called just before SDL's video stops, so that no error is left
