@@ -13,48 +13,10 @@ for tool in Xvfb matchbox-window-manager xdotool import convert compare; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-game_pid=""
-
-# --- The X session ----------------------------------------------------------
-
-# Starts Xvfb on a display it picks itself (-displayfd) and exports DISPLAY.
-start_x_server() {
-  local fifo="$work/displayfd"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  local number=""
-  read -r -t 10 number <"$fifo" || true
-  rm -f "$fifo"
-  [ -n "$number" ] || fail "the virtual X server did not start"
-  export DISPLAY=":$number"
-  for _ in $(seq 50); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "the virtual X server does not answer"
-}
-
-start_window_manager() {
-  matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  sleep 0.5
-}
-
-# Ends what this script started, by process id, newest first.
-stop_x_session() {
-  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  game_pid=""
-  wm_pid=""
-  xvfb_pid=""
-}
+source "$(dirname "$0")/x_session.sh"
 
 cleanup() {
-  stop_x_session
+  x_session_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,46 +27,25 @@ fail() {
   exit 1
 }
 
-# --- The program --------------------------------------------------------------
-
 # Starts vantorel with these options in the folder of the textures, waits for
 # its window and gives it the focus.
 start_game() {
-  (cd "$work" && exec "$build/app/vantorel" "$@") >"$work/game.log" 2>&1 &
-  game_pid=$!
-  local window_id=""
-  for _ in $(seq 100); do
-    window_id=$(xdotool search --name '^Vantorel$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window_id" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "vantorel $* ended at start-up"
-    sleep 0.05
-  done
-  [ -n "$window_id" ] || fail "no window titled Vantorel appeared"
+  x_session_launch "$work/game.log" env -C "$work" "$build/app/vantorel" "$@"
+  local window_id
+  window_id=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") ||
+    fail "no window titled Vantorel appeared (or vantorel $* ended at start-up)"
   xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
   xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
 }
 
 # Waits up to $1 seconds for the program to end; its exit status in $status.
 wait_game() {
-  status=""
-  local tenths=$(($1 * 10))
-  for _ in $(seq "$tenths"); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-      wait "$game_pid" && status=0 || status=$?
-      game_pid=""
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  x_session_wait_exit "$x_session_program_pid" $(($1 * 10)) || return 1
+  status=$x_session_exit_status
+  x_session_program_pid=""
 }
 
-# A key pressed as a person presses it: down, held, up.
-press() {
-  xdotool keydown "$1"
-  sleep "${2:-0.15}"
-  xdotool keyup "$1"
-}
+press() { x_session_press "$@"; }
 
 now() { date +%s.%N; }
 shot() { import -window root "$work/$1.png"; }
@@ -124,8 +65,7 @@ differing_pixels() {
 
 # --- The test -------------------------------------------------------------------
 
-start_x_server
-start_window_manager
+x_session_start 1280x1024 || fail "the virtual X session did not start"
 "$build/tools/textures/vantorel-textures" "$work" >/dev/null || fail "could not generate the textures"
 
 # Record: a walk, a turn, some settings, then a still spell, then Escape.
@@ -171,7 +111,7 @@ echo "played back: the same picture; ended by itself with status 0"
 start_game --record "$work/cut.demo"
 sleep 0.8
 press Up 0.4
-kill -TERM "$game_pid"
+kill -TERM "$x_session_program_pid"
 wait_game 5 || fail "SIGTERM did not end the recording"
 (cd "$work" && "$build/app/vantorel" --timedemo "$work/cut.demo" --headless) >"$work/timedemo.txt" 2>&1 ||
   fail "the recording cut by SIGTERM does not play: $(cat "$work/timedemo.txt")"

@@ -111,10 +111,11 @@ x_session_wait_exit() {
   return 1
 }
 
-# A key pressed the way a person does: down, held a tenth of a second, up.
+# A key pressed the way a person does: down, held (0.12 s, or SECONDS), up.
+#   x_session_press KEY [SECONDS]
 x_session_press() {
   xdotool keydown "$1"
-  sleep 0.12
+  sleep "${2:-0.12}"
   xdotool keyup "$1"
 }
 

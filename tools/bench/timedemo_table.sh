@@ -16,37 +16,10 @@ for tool in Xvfb matchbox-window-manager; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-
-# --- The X session ----------------------------------------------------------
-
-start_x_server() {
-  local fifo="$work/displayfd" number=""
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  read -r -t 10 number <"$fifo" || true
-  rm -f "$fifo"
-  [ -n "$number" ] || { echo "timedemo table: the virtual X server did not start"; exit 1; }
-  export DISPLAY=":$number"
-}
-
-start_window_manager() {
-  matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  sleep 0.5
-}
-
-stop_x_session() {
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  wm_pid=""
-  xvfb_pid=""
-}
+source "$root/tests/app/x_session.sh"
 
 cleanup() {
-  stop_x_session
+  x_session_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -61,8 +34,7 @@ fps_of() {
 
 best() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 
-start_x_server
-start_window_manager
+x_session_start 1280x1024 || exit 1
 "$build/tools/textures/vantorel-textures" "$work" >/dev/null
 
 printf '| size | present | frames | headless FPS | Xvfb FPS | Xvfb / headless |\n'
