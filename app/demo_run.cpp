@@ -17,28 +17,29 @@ int refuse() {
   return 1;
 }
 
+// The entry's status: 1 when it ended on a failure it showed.
 int runEntry(DemoSession* session) {
   setEntryDemo(session);
-  WinMain(platform::currentInstance(), nullptr, "", 1);
+  const int status = WinMain(platform::currentInstance(), nullptr, "", 1);
   setEntryDemo(nullptr);
-  return 0;
+  return status;
 }
 
 int record(const std::string& path) {
   DemoRecorder recorder(path, true);
   if (!recorder.open()) return refuse();
-  runEntry(&recorder);
+  const int status = runEntry(&recorder);
   if (recorder.failed()) return refuse();
-  return 0;
+  return status;
 }
 
 int play(const std::string& path, bool timed) {
   demo::Demo demo;
   if (!demo::readDemoFile(path.c_str(), demo)) return refuse();
   DemoPlayer player(demo, !timed);
-  runEntry(&player);
+  const int status = runEntry(&player);
   // The entry has shown the message; the run did not do what was asked.
-  if (player.startFailed()) return 1;
+  if (status != 0 || player.startFailed()) return 1;
   if (timed) {
     std::fputs(timingSummary(path, player.timing()).c_str(), stdout);
     if (player.endedEarly()) {

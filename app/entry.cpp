@@ -17,12 +17,12 @@ void showError() {
 int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
   if (!window.open("Vantorel", instance)) {
     showError();
-    return 0;
+    return 1;
   }
   if (!screen.create(nullptr) || !screen.setMode(window.handle, 0, 640, 480, 32) ||
       !input.create(&window, false, true)) {
     showError();
-    return 0;
+    return 1;
   }
 
   DemoSession* demo = entryDemo();
@@ -33,13 +33,16 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   platform::hideCursor();
 
   MainLoop loop(*game);
+  int status = 0;
   if (demo != nullptr && !demo->beforeLoop(loop)) {
     showError();
+    status = 1;
   } else if (loop.run() == MainLoop::Outcome::modeRefused) {
     showError();
+    status = 1;
   }
   if (demo != nullptr) demo->afterLoop(loop);
 
   delete game;
-  return 0;
+  return status;
 }

@@ -3,7 +3,10 @@
 
 #include "lib/platform/i_types.h"
 
-// Only the instance handle is used. Always returns 0.
+// Only the instance handle is used. Returns 0 when the walk ended as asked
+// (Escape, or the window closed), 1 when it ended on a failure whose message
+// it showed (a start-up step, or a display mode that was refused), so that
+// whoever started the program can tell the two apart.
 int WinMain(platform::InstanceHandle instance, platform::InstanceHandle previousInstance,
             const char* commandLine, int showCommand);
 

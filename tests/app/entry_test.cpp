@@ -1,6 +1,7 @@
 // The entry from start-up to teardown on the headless back end: every
-// start-up failure shows its message in the "Error" box and returns 0; a
-// refused display mode, Escape and closing the window end the program.
+// start-up failure shows its message in the "Error" box and returns 1; a
+// refused display mode ends the program with 1, Escape and closing the window
+// with 0.
 #include "app/entry.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ class Entry : public HeadlessProgram {
 
 }  // namespace
 
-TEST_F(Entry, StartUpFailuresShowTheirMessageAndReturnZero) {
+TEST_F(Entry, StartUpFailuresShowTheirMessageAndReturnOne) {
   struct Case {
     const char* fault;
     bool windowFault;
@@ -67,7 +68,7 @@ TEST_F(Entry, StartUpFailuresShowTheirMessageAndReturnZero) {
     } else {
       ASSERT_TRUE(platform::headless::failNext(c.fault));
     }
-    EXPECT_EQ(runEntry([](int) { FAIL() << "the main loop must not run"; }), 0);
+    EXPECT_EQ(runEntry([](int) { FAIL() << "the main loop must not run"; }), 1);
     const auto* box = lastBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->caption, "Error");
@@ -98,7 +99,7 @@ TEST_F(Entry, ClosingTheWindowEndsTheProgram) {
   EXPECT_TRUE(platform::headless::errorBoxes().empty());
 }
 
-TEST_F(Entry, RefusedDisplayModeShowsTheErrorAndEndsWithZero) {
+TEST_F(Entry, RefusedDisplayModeShowsTheErrorAndEndsWithOne) {
   const int status = runEntry([](int drain) {
     if (drain == 2) {
       platform::headless::failNext("setDisplayMode");
@@ -106,7 +107,7 @@ TEST_F(Entry, RefusedDisplayModeShowsTheErrorAndEndsWithZero) {
     }
     if (drain > 10) FAIL() << "the loop did not end";
   });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   const auto* box = lastBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->caption, "Error");

@@ -53,8 +53,10 @@ is_black() { [ "$(to_int "$(awk -v v="$1" 'BEGIN { print v * 1000 }')")" -eq 0 ]
 "$build/tools/textures/vantorel-textures" "$work" >/dev/null || fail "could not generate the textures"
 
 # --- No display: one line of its own, nothing from the video drivers.
+no_display_status=0
 no_display=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$build/app/vantorel" 2>&1) ||
-  fail "without a display the program ended with status $?"
+  no_display_status=$?
+[ "$no_display_status" = 1 ] || fail "without a display the program ended with status $no_display_status, not 1"
 [ "$no_display" = "Error: Could not create window" ] ||
   fail "without a display the program printed: $(printf '%s' "$no_display" | tr '\n' '|')"
 echo "no display: only \"$no_display\""
