@@ -6,14 +6,8 @@
 # into tools/fuzz/demo_corpus/ so that the replay test keeps checking them.
 set -euo pipefail
 seconds=${1:-60}
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$root/build/fuzz
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++-14 -DVANTOREL_TESTS=OFF -DVANTOREL_FUZZ=ON \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-  >/dev/null
-cmake --build "$build" --target vantorel-demo-fuzz
+source "$(dirname "$0")/fuzz_build.sh"
+fuzz_build vantorel-demo-fuzz
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
