@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Vantorel (Release), prepares the run directory with the four texture
+# Builds Vantorel (Release) with its headless sibling, prepares the run directory with the four texture
 # files, and starts the walk from there.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -7,7 +7,7 @@ source scripts/deps.sh
 vantorel_ensure_packages $VANTOREL_RUN_PACKAGES
 
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOREL_TESTS=OFF >/dev/null
-cmake --build build/run --target vantorel vantorel-textures
+cmake --build build/run --target vantorel vantorel-headless vantorel-textures
 
 mkdir -p run
 for texture in bricks_regular.bmp bricks_graffity.bmp bricks_copyright.bmp ground.bmp; do
