@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Vantorel (Release) with its headless sibling, prepares the run directory with the four texture
-# files, and starts the walk from there.
+# Builds Vantorel (Release) with its headless sibling, prepares the run
+# directory with the four texture files, and starts the walk from there.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
