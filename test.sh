@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Vantorel and runs the whole test suite twice: once in the Release
 # build, once under AddressSanitizer and UndefinedBehaviorSanitizer. Then the
-# real-window test runs the real program under a virtual X server, and the
-# Debian package is built from the Release build, checked and started.
+# real-window tests run the real program under a virtual X server (the walk,
+# then demos recorded and played back), and the Debian package is built from
+# the Release build, checked and started.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -21,11 +22,10 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-if [ -x tests/app/real_window_test.sh ]; then
-  echo "== Real window under a virtual X server"
-  tests/app/real_window_test.sh build/release
-fi
-[ -x tests/app/real_window_demo_test.sh ] && tests/app/real_window_demo_test.sh build/release
+echo "== Real window under a virtual X server"
+tests/app/real_window_test.sh build/release
+echo "== Demos in the real window"
+tests/app/real_window_demo_test.sh build/release
 echo "== The Debian package, from the Release build"
 tests/packaging/package_test.sh build/release
 echo "== All tests passed"
