@@ -266,6 +266,15 @@ bool Game::drawSceneBanded(KRVSurface* target) {
   if (bandHeight > 0 && render::preparePass(*this, target, true, frame, byteMasks)) {
     // Every pixel of a band is written (gaps with 0), so the bands need no
     // clearing: the target receives the same pixels as from cleared bands.
+    //
+    // What the banded pass costs beyond the direct one is the copy. The
+    // direct pass spreads its writes to the target through the drawing; a
+    // band's copy writes them in one burst, and a bare fill of the target
+    // already costs more than a tenth of a nearest-filter frame. The row
+    // copy (the C library's, a string move here) measured faster than
+    // vector loops, streaming stores and one move per band; handing the
+    // other band on row by row while this one is drawn, even woven into
+    // the pixel loops, bought a few percent at most.
     if (bandSurface->lock()) {
       int used = 0;  // rows of the current band
       auto rowOutput = [&](int y) -> uint32_t* {
