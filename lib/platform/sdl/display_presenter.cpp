@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/platform/sdl/frame_view.h"
 #include "lib/platform/sdl/picture_fit.h"
 #include "lib/platform/sdl/scale_filter.h"
 
@@ -134,14 +135,8 @@ void DisplayPresenter::presentToWindowSurface(const uint8_t* pixels, int pitch, 
   }
   SDL_Surface* target = SDL_GetWindowSurface(attachedWindow);
   if (target == nullptr || target->w <= 0 || target->h <= 0) return;
-  if (frameView == nullptr || frameView->w != width || frameView->h != height || frameView->pitch != pitch) {
-    if (frameView != nullptr) SDL_FreeSurface(frameView);
-    frameView = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32, pitch,
-                                                   SDL_PIXELFORMAT_XRGB8888);
-    if (frameView == nullptr) return;
-  }
-  // The view is a wrapper of memory it does not own: it follows the frame.
-  frameView->pixels = const_cast<uint8_t*>(pixels);
+  SDL_Surface* frame = frameViewOf(frameView, pixels, width, height, pitch);
+  if (frame == nullptr) return;
 
   // The bars are drawn, and the whole window sent, only when the layout
   // changed; after that only the picture's rectangle goes to the display.
@@ -164,11 +159,8 @@ void DisplayPresenter::presentToWindowSurface(const uint8_t* pixels, int pitch, 
       std::memcpy(row, pixels + static_cast<size_t>(y) * pitch, static_cast<size_t>(width) * 4);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  } else if (sameFormat && destination.w < width) {
-    // Reduced to fit the desktop: filtered, so that thin lines do not drop out.
-    SDL_SoftStretchLinear(frameView, nullptr, target, &destination);
   } else {
-    SDL_BlitScaled(frameView, nullptr, target, &destination);
+    scaleFrameInto(frame, target, destination);
   }
   if (newLayout) {
     SDL_UpdateWindowSurface(attachedWindow);

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "lib/platform/sdl/frame_view.h"
 #include "lib/platform/sdl/picture_fit.h"
 #include "lib/platform/sdl/x11_watch.h"
 
@@ -230,20 +231,9 @@ void X11ShmOutput::present(const uint8_t* pixels, int pitch, int width, int heig
     }
   } else if (picture.w != 2 * width || picture.h != 2 * height ||
              !doubleForTheServer(out, outPitch, pixels, pitch, width, height)) {
-    if (frameView == nullptr || frameView->w != width || frameView->h != height || frameView->pitch != pitch) {
-      if (frameView != nullptr) SDL_FreeSurface(frameView);
-      frameView = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32, pitch,
-                                                     SDL_PIXELFORMAT_XRGB8888);
-      if (frameView == nullptr) return;
-    }
-    frameView->pixels = const_cast<uint8_t*>(pixels);
-    SDL_Rect all{0, 0, picture.w, picture.h};
-    if (picture.w < width) {
-      // Reduced to fit: filtered, so that thin lines do not drop out.
-      SDL_SoftStretchLinear(frameView, nullptr, buffer.view, &all);
-    } else {
-      SDL_BlitScaled(frameView, nullptr, buffer.view, &all);
-    }
+    SDL_Surface* frame = frameViewOf(frameView, pixels, width, height, pitch);
+    if (frame == nullptr) return;
+    scaleFrameInto(frame, buffer.view, SDL_Rect{0, 0, picture.w, picture.h});
   }
   XShmPutImage(display, windowId, static_cast<GC>(gc), buffer.image, 0, 0, picture.x, picture.y,
                static_cast<unsigned>(picture.w), static_cast<unsigned>(picture.h), True);

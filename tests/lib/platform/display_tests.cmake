@@ -5,3 +5,12 @@ vantorel_test(platform_display_tests
   SOURCES display_cp1251_test.cpp display_services_test.cpp scale_filter_test.cpp
   DEPENDS vantorel_platform_core
 )
+
+# The SDL presenters' frame view and scaled copy, on plain SDL surfaces (no
+# video needed).
+find_package(SDL2 REQUIRED)
+vantorel_test(platform_frame_view_tests
+  SOURCES frame_view_test.cpp
+  DEPENDS vantorel_platform_core
+)
+target_link_libraries(platform_frame_view_tests PRIVATE SDL2::SDL2)
