@@ -129,7 +129,7 @@ std::string usage(const CommandLine& line) {
   entries.push_back({"  --version", "print the version and exit"});
 
   // The help texts start in one column, past the longest head up to a limit;
-  // a longer head keeps two spaces before its help.
+  // the help of a longer head starts on the next line, in that column.
   constexpr size_t kWidestColumn = 24;
   size_t column = 0;
   for (const Entry& entry : entries) {
@@ -137,7 +137,8 @@ std::string usage(const CommandLine& line) {
   }
   for (const Entry& entry : entries) {
     std::string left = entry.head;
-    left += entry.head.size() < column ? std::string(column - entry.head.size(), ' ') : std::string("  ");
+    if (entry.head.size() + 2 > column) left += '\n';
+    left.append(entry.head.size() + 2 <= column ? column - entry.head.size() : column, ' ');
     for (const char* c = entry.help; *c != '\0'; ++c) {
       left += *c;
       if (*c == '\n') left += std::string(column, ' ');

@@ -146,6 +146,11 @@ TEST(CommandLine, UsageShowsEveryEntryOfTheTable) {
     EXPECT_NE(usage.find(entry), std::string::npos) << entry << usage;
   }
   EXPECT_EQ(usage.substr(usage.size() - 16), "Exit status: 0.\n");
+  // A head too wide for the column puts its help on the next line.
+  std::string out;
+  const cli::CommandLine wide{"tool", "", {{"--case", "MODE,BANDED,WALLS[,WHOLE]", "one case", cli::path(out)}}, {}};
+  EXPECT_NE(cli::usage(wide).find("\n  --case MODE,BANDED,WALLS[,WHOLE]\n             one case\n"), std::string::npos)
+      << cli::usage(wide);
   EXPECT_EQ(cli::version("tool").rfind("tool ", 0), 0u);
   EXPECT_EQ(cli::version("tool").back(), '\n');
 }
