@@ -1,6 +1,6 @@
 // The command line of every program of the project, run as a process in an
 // empty folder: --help and --version answer on stdout with status 0 and write
-// nothing; an unknown option is one line on stderr with status 2 and writes
+// nothing (status 1 when stdout cannot take the answer); an unknown option is one line on stderr with status 2 and writes
 // nothing; "--name=value" runs as "--name value" does; a bad value is refused
 // with the option, the value and the reason.
 #include <gtest/gtest.h>
@@ -35,7 +35,8 @@ std::string slurp(const std::filesystem::path& path) {
 // shows exactly what the program wrote.
 class ProgramRun {
  public:
-  Outcome operator()(const std::string& program, const std::string& arguments) {
+  // stdoutTo: where stdout goes instead of the file that catches it.
+  Outcome operator()(const std::string& program, const std::string& arguments, const char* stdoutTo = nullptr) {
     std::filesystem::remove_all(work.path());
     std::filesystem::create_directories(work.path());
     const std::string command = "cd " + fixture::quoted(work.path().string()) +
@@ -43,7 +44,8 @@ class ProgramRun {
                                 " XDG_CONFIG_HOME=" + fixture::quoted(home.file("config")) +
                                 " XDG_PICTURES_DIR=" + fixture::quoted(home.file("pictures")) + " timeout 60 " +
                                 fixture::quoted(program) + " " + arguments + " >" +
-                                fixture::quoted(streams.file("out")) + " 2>" + fixture::quoted(streams.file("err"));
+                                (stdoutTo != nullptr ? stdoutTo : fixture::quoted(streams.file("out"))) + " 2>" +
+                                fixture::quoted(streams.file("err"));
     const int raw = std::system(command.c_str());
     return {raw == -1 ? -1 : (raw >> 8) & 0xFF, slurp(streams.file("out")), slurp(streams.file("err"))};
   }
@@ -138,6 +140,11 @@ TEST(ProgramCommandLines, HelpAndVersionAnswerOnStdoutAndWriteNothing) {
         << version.out;
     EXPECT_EQ(version.err, "");
     EXPECT_TRUE(run.written().empty()) << "--version wrote " << run.written()[0];
+
+    // An answer that cannot be written is not a success.
+    const Outcome lost = run(program.path, "--help", "/dev/full");
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.err, std::string(program.name) + ": cannot write to standard output\n");
   }
 }
 
