@@ -1,99 +1,27 @@
-// Parsing the command line of vantorel-bench; every value is checked whole
-// and against its range, so a mistyped case is refused instead of run.
+// The option table of vantorel-bench; every value is checked whole and against
+// its range, so a mistyped case is refused instead of run.
 #include "tools/bench/bench_options.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "lib/cli/value_setters.h"
 
 namespace bench {
 
-const char kUsage[] =
-    "usage: vantorel-bench [--quick] [--textures DIR] [--size WxH] [--case MODE,BANDED,WALLS[,WHOLE]]\n"
-    "  --quick      fewer camera positions and pairs (a rough figure in a few seconds)\n"
-    "  --textures   the folder with the four texture files (default: the current one, else generated)\n"
-    "  --size       one frame size only, 1..16384 on a side (default: 320x240, 640x480, 1280x960)\n"
-    "  --case       one case only: MODE 0..3 (filter), BANDED 0|1, WALLS 0|1, WHOLE 0|1 (the whole\n"
-    "               frame as the loop draws it: clear, view, panel, counter, hint, present)\n"
-    "  --help       this text\n";
-
-namespace {
-
-// A decimal integer in [low, high] at text, digits only (no sign or space);
-// end is where the next part begins.
-bool parseInt(const char* text, const char*& end, long low, long high, int& value) {
-  if (*text < '0' || *text > '9') return false;
-  errno = 0;
-  char* stop = nullptr;
-  const long parsed = std::strtol(text, &stop, 10);
-  if (errno == ERANGE || parsed < low || parsed > high) return false;
-  end = stop;
-  value = static_cast<int>(parsed);
-  return true;
-}
-
-bool parseSize(const char* text, Options& options) {
-  const char* end = nullptr;
-  int width = 0, height = 0;
-  if (!parseInt(text, end, 1, 16384, width) || *end != 'x') return false;
-  if (!parseInt(end + 1, end, 1, 16384, height) || *end != '\0') return false;
-  options.width = width;
-  options.height = height;
-  return true;
-}
-
-// MODE,BANDED,WALLS with an optional ,WHOLE.
-bool parseCase(const char* text, Options& options) {
-  const char* end = nullptr;
-  int mode = 0, banded = 0, walls = 0, whole = 0;
-  if (!parseInt(text, end, 0, 3, mode) || *end != ',') return false;
-  if (!parseInt(end + 1, end, 0, 1, banded) || *end != ',') return false;
-  if (!parseInt(end + 1, end, 0, 1, walls)) return false;
-  if (*end == ',' && !parseInt(end + 1, end, 0, 1, whole)) return false;
-  if (*end != '\0') return false;
-  options.mode = mode;
-  options.banded = banded;
-  options.walls = walls;
-  options.whole = whole;
-  return true;
-}
-
-}  // namespace
-
-bool parseOptions(int argc, const char* const* argv, Options& options, std::string& problem) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (name == "--help" || name == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (name == "--quick") {
-      options.quick = true;
-      continue;
-    }
-    if (name != "--textures" && name != "--size" && name != "--case") {
-      problem = name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument " + name;
-      return false;
-    }
-    if (i + 1 >= argc) {
-      problem = "missing value after " + name;
-      return false;
-    }
-    const char* value = argv[++i];
-    bool ok = true;
-    if (name == "--textures") {
-      options.textures = value;
-      ok = !options.textures.empty();
-    } else if (name == "--size") {
-      ok = parseSize(value, options);
-    } else {
-      ok = parseCase(value, options);
-    }
-    if (!ok) {
-      problem = "bad value '" + std::string(value) + "' for " + name;
-      return false;
-    }
-  }
-  return true;
+cli::CommandLine commandLine(Options& o) {
+  return {"vantorel-bench",
+          "Frame times of the renderer against a plain store loop timed beside them.\n",
+          {
+              {"--quick", nullptr, "fewer camera positions and pairs (a rough figure in a few seconds)",
+               cli::flag(o.quick)},
+              {"--textures", "DIR", "the folder with the four texture files\n(default: the current one, else generated)",
+               cli::path(o.textures)},
+              {"--size", "WxH", "one frame size only, 1..16384 on a side\n(default: 320x240, 640x480, 1280x960)",
+               cli::size(o.width, o.height, 1, 16384)},
+              {"--case", "MODE,BANDED,WALLS[,WHOLE]",
+               "one case only: MODE 0..3 (filter), BANDED 0|1, WALLS 0|1, WHOLE 0|1\n"
+               "(the whole frame as the loop draws it: clear, view, panel, counter, hint, present)",
+               cli::integerList({{&o.mode, 0, 3}, {&o.banded, 0, 1}, {&o.walls, 0, 1}, {&o.whole, 0, 1, 0}}, 3)},
+          },
+          {}};
 }
 
 }  // namespace bench

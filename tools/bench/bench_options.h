@@ -4,10 +4,11 @@
 
 #include <string>
 
+#include "lib/cli/command_line.h"
+
 namespace bench {
 
 struct Options {
-  bool help = false;
   bool quick = false;
   std::string textures;  // empty: the current folder, else generated
   int width = 0;         // 0: every size of the standard set
@@ -19,9 +20,7 @@ struct Options {
   int whole = 0;
 };
 
-extern const char kUsage[];
-
-// False with a one-line description that names the first bad argument.
-bool parseOptions(int argc, const char* const* argv, Options& options, std::string& problem);
+// The option table, its setters bound to options.
+cli::CommandLine commandLine(Options& options);
 
 }  // namespace bench

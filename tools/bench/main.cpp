@@ -168,14 +168,9 @@ const Result* find(const std::vector<Result>& results, const Result& r, int band
 int main(int argc, char** argv) {
   bench::Options options;
   std::string problem;
-  if (!bench::parseOptions(argc, argv, options, problem)) {
-    std::fprintf(stderr, "vantorel-bench: %s (see --help)\n", problem.c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(bench::kUsage, stdout);
-    return 0;
-  }
+  const cli::CommandLine line = bench::commandLine(options);
+  const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
+  if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
 
   const std::filesystem::path directory = bench::textureDirectory(options.textures, problem);
   if (directory.empty()) {

@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-"$bench" --help >"$work/out" 2>"$work/err"
+timeout 60 "$bench" --help >"$work/out" 2>"$work/err"
 status=$?
 if [ "$status" -ne 0 ] || ! grep -q '^usage: vantorel-bench' "$work/out" || [ -s "$work/err" ]; then
   echo "--help: status $status, stdout $(head -c 80 "$work/out"), stderr $(cat "$work/err")"
@@ -18,7 +18,7 @@ fi
 refused() {
   local expected="$1"
   shift
-  "$bench" "$@" >"$work/out" 2>"$work/err"
+  timeout 60 "$bench" "$@" >"$work/out" 2>"$work/err"
   local status=$?
   if [ "$status" -ne 2 ] || [ -s "$work/out" ] || [ "$(wc -l <"$work/err")" -ne 1 ] ||
     ! grep -qF -- "$expected" "$work/err"; then
@@ -26,11 +26,11 @@ refused() {
     failures=$((failures + 1))
   fi
 }
-refused "bad value '9,9,9' for --case" --case 9,9,9
-refused "bad value '-5,1,1' for --case" --case -5,1,1
-refused "unknown option --bogus" --bogus
-refused "bad value '0x480' for --size" --size 0x480
-refused "missing value after --textures" --textures
+refused "bad value '9,9,9' for '--case': not " --case 9,9,9
+refused "bad value '-5,1,1' for '--case': not " --case=-5,1,1
+refused "unknown option '--bogus'" --bogus
+refused "bad value '0x480' for '--size': not " --size 0x480
+refused "missing value after '--textures'" --textures
 
 [ "$failures" -eq 0 ] && echo "bench command line: all checks passed"
 exit "$failures"
