@@ -4,12 +4,13 @@
 #include "lib/platform/i_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/lib/image/fifo.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(FileReason, OpenFailuresSayWhy) {
   const fs::path present = folder.path / "present.bmp";
   std::ofstream(present) << "bytes";
   const fs::path fifo = folder.path / "pipe";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(fixture::makeFifo(fifo.string()));
 
   // Real faults first: each is caused for real and named by the system.
   const struct {
