@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "lib/platform/i_file.h"
 #include "tools/bmp_writer/bmp_writer.h"
 #include "tools/textures/quantise.h"
 #include "tools/textures/textures.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) {
-    std::fprintf(stderr, "cannot create %s: %s\n", directory.c_str(), error.message().c_str());
+    std::fprintf(stderr, "vantorel-textures: cannot create %s: %s\n", directory.c_str(), error.message().c_str());
     return 1;
   }
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     const std::string path = (directory / file.name).string();
     if (!bmpw::writeFile(path, file.bytes)) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      std::fprintf(stderr, "vantorel-textures: cannot write %s: %s\n", path.c_str(), platform::lastFileErrorText());
       status = 1;
     } else {
       std::printf("%s\n", path.c_str());
