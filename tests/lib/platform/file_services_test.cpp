@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/lib/image/fifo.h"
@@ -92,6 +93,58 @@ TEST(FileReason, SuccessKeepsTheLastReasonAndNotedStreamFailuresReplaceIt) {
   platform::noteFileError();
   std::fclose(full);
   EXPECT_STREQ(platform::lastFileErrorText(), "No space left on device");
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+TEST(ReplaceFile, WritesWholeOrLeavesTheOldFileAndSaysWhy) {
+  TempFolder folder;
+  const fs::path target = folder.path / "out.bmp";
+  const std::string fresh = "new bytes";
+
+  // A new name, then the same name again: the file holds exactly the bytes.
+  ASSERT_TRUE(platform::replaceFile(target.c_str(), fresh.data(), fresh.size()));
+  ASSERT_TRUE(platform::replaceFile(target.c_str(), "old", 3));
+  EXPECT_EQ(contents(target), "old");
+
+  const struct {
+    const char* what;
+    fs::path path;
+    platform::FileFault fault;
+    const char* expectedReason;
+  } cases[] = {
+      {"no folder", folder.path / "absent" / "out.bmp", platform::FileFault::kNone, "No such file or directory"},
+      {"a folder in the way", folder.path, platform::FileFault::kNone, "Is a directory"},
+      {"a full device", "/dev/full", platform::FileFault::kNone, "No space left on device"},
+      {"denied", target, platform::FileFault::kPermissionDenied, "Permission denied"},
+      {"full", target, platform::FileFault::kNoSpace, "No space left on device"},
+      {"read-only", target, platform::FileFault::kReadOnlyFileSystem, "Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    platform::injectFileFault(c.fault);
+    EXPECT_FALSE(platform::replaceFile(c.path.c_str(), fresh.data(), fresh.size())) << c.what;
+    EXPECT_STREQ(platform::lastFileErrorText(), c.expectedReason) << c.what;
+  }
+  EXPECT_EQ(contents(target), "old") << "a failed replacement keeps the old file";
+  // Nothing but the one file is left in the folder: no half-written file.
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(folder.path)) entries += entry.path() == target ? 1 : 100;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(ReplaceFile, ADeviceOrAPipeIsWrittenInPlaceNotReplaced) {
+  TempFolder folder;
+  const fs::path fifo = folder.path / "pipe";
+  ASSERT_TRUE(fixture::makeFifo(fifo.string()));
+  // No reader: refused at once instead of waiting for one, and the pipe stays.
+  EXPECT_FALSE(platform::replaceFile(fifo.c_str(), "x", 1));
+  EXPECT_STREQ(platform::lastFileErrorText(), "No such device or address");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(platform::replaceFile("/dev/null", "x", 1));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 }  // namespace
