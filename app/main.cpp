@@ -11,7 +11,7 @@
 #include "app/demo_run.h"
 #include "app/entry.h"
 #include "app/options.h"
-#include "lib/platform/i_replay.h"
+#include "lib/platform/i_executable.h"
 #include "lib/platform/i_window.h"
 
 #ifndef VANTOREL_HEADLESS_PROGRAM

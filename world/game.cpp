@@ -11,7 +11,7 @@
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "lib/image/file_loader.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lib/platform/headless/headless_events.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
 
