@@ -1,4 +1,4 @@
-// Choosing the folder the textures are read from.
+// Choosing the folder each texture is read from.
 #include "app/data_folder.h"
 
 #include <cstdio>
@@ -21,22 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The texture files that folder lacks, as "a.bmp, b.bmp"; empty when it has
-// all four. Only the kind of each entry is asked for: nothing is opened here.
-std::string missingTextures(const std::string& folder) {
-  std::string missing;
-  for (const char* name : kTextureFiles) {
-    std::error_code error;
-    if (fs::is_regular_file(fs::path(folder) / name, error)) continue;
-    if (!missing.empty()) missing += ", ";
-    missing += name;
-  }
-  return missing;
+// Only the kind of the entry is asked for: nothing is opened here, and a
+// folder named like a texture is no texture.
+bool holds(const std::string& folder, const char* name) {
+  std::error_code error;
+  return fs::is_regular_file(fs::path(folder) / name, error);
 }
 
 bool isFolder(const std::string& folder) {
   std::error_code error;
   return fs::is_directory(folder, error);
+}
+
+void addToList(std::string& list, const char* name) {
+  if (!list.empty()) list += ", ";
+  list += name;
 }
 
 }  // namespace
@@ -49,34 +48,48 @@ std::string installedDataFolder(const std::string& executablePath, const std::st
 DataFolderChoice chooseDataFolder(const std::string& requested, const std::string& currentFolder,
                                   const std::string& installed) {
   DataFolderChoice choice;
+  std::string missing;
   if (!requested.empty()) {
     choice.folder = requested;
+    for (int i = 0; i < 4; ++i) {
+      choice.textureFolders[i] = requested;
+      if (!holds(requested, kTextureFiles[i])) addToList(missing, kTextureFiles[i]);
+    }
     if (!isFolder(requested)) {
       choice.warning = "texture folder '" + requested + "' not found; the walk starts without its textures";
-    } else if (const std::string missing = missingTextures(requested); !missing.empty()) {
+    } else if (!missing.empty()) {
       choice.warning = "missing in '" + requested + "': " + missing + "; the walk starts without them";
     }
     return choice;
   }
 
-  const std::string missingHere = missingTextures(currentFolder);
-  if (missingHere.empty()) return choice;
-  if (!installed.empty() && missingTextures(installed).empty()) {
-    choice.folder = installed;
-    return choice;
+  // Each texture on its own: the current folder's copy first, so that a
+  // texture of the user's own beside the program's is the one read.
+  for (int i = 0; i < 4; ++i) {
+    if (holds(currentFolder, kTextureFiles[i])) continue;
+    if (!installed.empty() && holds(installed, kTextureFiles[i])) {
+      choice.textureFolders[i] = installed;
+    } else {
+      addToList(missing, kTextureFiles[i]);  // left to the current folder, as ever
+    }
   }
-  // Neither place has them all: the current folder, as a walk started from a
-  // folder with some of its textures always did.
+  if (missing.empty()) return choice;
   const std::string places =
       installed.empty() ? std::string("the current folder") : "the current folder or in '" + installed + "'";
-  choice.warning = "textures not found in " + places + " (missing: " + missingHere +
+  choice.warning = "textures not found in " + places + " (missing: " + missing +
                    "); the walk starts without them (--data DIR names their folder)";
   return choice;
+}
+
+void applyDataFolderChoice(const DataFolderChoice& choice, KRVFileLoader& loader) {
+  loader.folder = choice.folder;
+  loader.folderOf.clear();
+  for (int i = 0; i < 4; ++i) loader.folderOf[kTextureFiles[i]] = choice.textureFolders[i];
 }
 
 void useDataFolder(const std::string& requested) {
   const std::string installed = installedDataFolder(platform::executablePath(), VANTOREL_DATA_FROM_BINARY);
   const DataFolderChoice choice = chooseDataFolder(requested, ".", installed);
-  fileLoader.folder = choice.folder;
+  applyDataFolderChoice(choice, fileLoader);
   if (!choice.warning.empty()) std::fprintf(stderr, "vantorel: %s\n", choice.warning.c_str());
 }

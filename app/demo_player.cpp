@@ -9,7 +9,7 @@
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "lib/diag/error_sink.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 #include "lib/platform/keymap.h"
 
 DemoPlayer::~DemoPlayer() { stopListening(); }

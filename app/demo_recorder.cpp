@@ -4,7 +4,7 @@
 
 #include "app/globals.h"
 #include "app/main_loop.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 
 DemoRecorder::~DemoRecorder() { stopListening(); }
 

@@ -10,13 +10,29 @@
 #include "lib/platform/i_window.h"
 #include "world/game.h"
 
-void showError() {
-  platform::showErrorBox(window.handle, errorSink.lastMessage(), "Error");
+namespace {
+
+std::string noWindowHint;
+
+// The display back end's reason and the hint, "reason; hint", either alone
+// when the other is empty.
+std::string noWindowDetail() {
+  std::string detail = platform::windowFailureReason();
+  if (!noWindowHint.empty()) detail += (detail.empty() ? "" : "; ") + noWindowHint;
+  return detail;
 }
+
+}  // namespace
+
+void showError(const char* detail) {
+  platform::showErrorBox(window.handle, errorSink.lastMessage(), "Error", detail);
+}
+
+void setNoWindowHint(const std::string& hint) { noWindowHint = hint; }
 
 int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
   if (!window.open("Vantorel", instance)) {
-    showError();
+    showError(noWindowDetail().c_str());
     return 1;
   }
   if (!screen.create(nullptr) || !screen.setMode(window.handle, 0, 640, 480, 32) ||

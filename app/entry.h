@@ -1,6 +1,8 @@
 // The program's entry: start-up in its order, the main loop, the teardown.
 #pragma once
 
+#include <string>
+
 #include "lib/platform/i_types.h"
 
 // Only the instance handle is used. Returns 0 when the walk ended as asked
@@ -11,5 +13,11 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle previous
             const char* commandLine, int showCommand);
 
 // The last reported message in a modal box captioned "Error", owned by the
-// window when it has one.
-void showError();
+// window when it has one. A detail (none: null) follows the message on the
+// standard-error line only.
+void showError(const char* detail = nullptr);
+
+// Added to the line of a window that could not be opened, after the display
+// back end's reason: how to do without a display (the timedemo's
+// --headless); empty: nothing.
+void setNoWindowHint(const std::string& hint);

@@ -9,9 +9,11 @@
 
 #include "app/data_folder.h"
 #include "app/demo_run.h"
+#include "app/entry.h"
 #include "app/options.h"
 #include "lib/cli/command_line.h"
-#include "lib/platform/i_replay.h"
+#include "lib/platform/i_executable.h"
+#include "lib/platform/i_window.h"
 
 #ifndef VANTOREL_HEADLESS_PROGRAM
 #define VANTOREL_HEADLESS_PROGRAM 0
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     platform::runSiblingProgram("vantorel-headless", argv);
     std::fprintf(stderr, "vantorel: cannot start vantorel-headless beside this program\n");
     return 1;
+  }
+  platform::setErrorLineProgram(VANTOREL_HEADLESS_PROGRAM ? "vantorel-headless" : "vantorel");
+  if (!options.timedemoFile.empty() && !options.headless) {
+    setNoWindowHint("add '--headless' to time the demo without a display");
   }
   useDataFolder(options.dataFolder);
   return runProgram(options);

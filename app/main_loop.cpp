@@ -3,7 +3,7 @@
 
 #include "app/globals.h"
 #include "lib/display/surface.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_thread.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
 #include "world/game.h"

@@ -16,7 +16,7 @@
 
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_thread.h"
 #include "render/floor_rows.h"
 #include "render/floor_runs.h"
 #include "render/wall_columns.h"

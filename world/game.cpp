@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "lib/diag/error_sink.h"
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/image/file_loader.h"
+#include "lib/platform/i_clock.h"
 
 namespace {
 
@@ -18,7 +20,11 @@ namespace {
 // the reason only until the next load reports its own.
 void reportIfNotLoaded(const MipTexture* texture, const char* fileName) {
   if (texture != nullptr && texture->levels != nullptr) return;
-  std::fprintf(stderr, "Could not load texture %s: %s\n", fileName, errorSink.lastMessage());
+  // A file that could not be opened gets the system's reason after the
+  // message, which names the path that was tried.
+  const std::string& why = fileLoader.failure;
+  std::fprintf(stderr, "Could not load texture %s: %s%s%s\n", fileName, errorSink.lastMessage(), why.empty() ? "" : ": ",
+               why.c_str());
 }
 
 constexpr float kFullTurn = 6.2831855f;  // 2 pi as a float

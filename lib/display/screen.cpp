@@ -8,7 +8,7 @@
 #include "lib/diag/error_sink.h"
 #include "lib/display/pixel_format.h"
 #include "lib/display/surface.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 
 KRVScreen::~KRVScreen() { destroy(); }
 

@@ -41,7 +41,9 @@ int32_t KRVFileSize(std::FILE* stream) {
 }
 
 KRVFileData* KRVFileLoader::open(const char* fileName) {
+  failure.clear();
   if (fileName == nullptr) {
+    failure = "no file name";
     errorSink.report("Could not open file : %s", "(null)");
     return nullptr;
   }
@@ -50,6 +52,7 @@ KRVFileData* KRVFileLoader::open(const char* fileName) {
   fileName = path.c_str();
   std::FILE* stream = platform::openRegularFileForReading(fileName);
   if (stream == nullptr) {
+    failure = platform::lastFileErrorText();
     errorSink.report("Could not open file : %s", fileName);
     return nullptr;
   }
@@ -57,6 +60,7 @@ KRVFileData* KRVFileLoader::open(const char* fileName) {
   const int32_t size = KRVFileSize(stream);
   if (size < 0) {
     std::fclose(stream);
+    failure = "no size below 2 GiB";
     errorSink.report("Could not open file : %s", fileName);
     return nullptr;
   }

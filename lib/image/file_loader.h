@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "lib/diag/object.h"
@@ -34,6 +35,16 @@ class KRVFileLoader : public KRVObject {
 
   // The folder relative names are read from; empty means the current folder.
   std::string folder;
+
+  // Names read from a folder of their own instead of folder (each of the
+  // walk's textures from where it was found); an empty folder here is the
+  // current folder.
+  std::map<std::string, std::string> folderOf;
+
+  // Why the last open() gave none, in the system's words ("No such file or
+  // directory", "Permission denied", ...): for the line that names the file,
+  // beside the reported message. Empty after an open that succeeded.
+  std::string failure;
 };
 
 // The size of an open stream in bytes; the stream position is kept. -1 when

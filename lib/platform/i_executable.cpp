@@ -1,4 +1,5 @@
-// The executable's path on Linux: the target of the /proc/self/exe link.
+// The executable on Linux: its path is the target of the /proc/self/exe
+// link; a sibling program starts with execv from the same folder.
 #include "lib/platform/i_executable.h"
 
 #include <unistd.h>
@@ -18,6 +19,15 @@ std::string executablePath() {
     buffer.resize(buffer.size() * 2);
   }
   return std::string();
+}
+
+bool runSiblingProgram(const char* name, char* const argv[]) {
+  std::string path = executablePath();
+  if (path.empty()) return false;
+  const size_t slash = path.rfind('/');
+  path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+  execv(path.c_str(), argv);
+  return false;
 }
 
 }  // namespace platform

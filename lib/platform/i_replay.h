@@ -1,8 +1,7 @@
 // Services for recording and replaying what a program receives: a listener
 // around every message drain, a watcher of every message a drain delivers,
 // the system's own keyboard, focus and mouse input replaced by injected
-// input, waits that never block, the real clock beside the fake one, a
-// sleep, and the start of a sibling program in this one's place.
+// input, and waits that never block.
 #pragma once
 
 #include <cstdint>
@@ -37,17 +36,5 @@ void injectMouseMotion(int32_t dx, int32_t dy);
 // While on, waitMessage returns at once even with an empty queue.
 void setWaitsReturnAtOnce(bool on);
 bool waitsReturnAtOnce();
-
-// The system's monotonic clock in nanoseconds, whether the fake clock is on
-// or not.
-int64_t realClockNanoseconds();
-
-// Sleeps about this long (nothing for 0 or less).
-void sleepNanoseconds(int64_t nanoseconds);
-
-// Replaces this process with the program called name in the folder of this
-// program's own executable, with these arguments (argv[0] included, ended by
-// a null pointer). Returns only when that fails: false.
-bool runSiblingProgram(const char* name, char* const argv[]);
 
 }  // namespace platform

@@ -143,7 +143,19 @@ int hideCursor();
 // A modal box with a single OK button: the text, its caption, owned by the
 // window (none: no owner). Returns when the user closes it. The same text
 // always goes to standard error as "caption: text", which alone carries it
-// where no box can be shown.
-void showErrorBox(WindowHandle owner, const char* text, const char* caption);
+// where no box can be shown; with a program name set the line starts with
+// it ("vantorel: caption: text"), and a detail (none: null or empty) follows
+// the text on that line only ("caption: text: detail"), for what a box
+// would not hold: the system's reason, what to do instead.
+void showErrorBox(WindowHandle owner, const char* text, const char* caption, const char* detail = nullptr);
+
+// The program's name at the start of every error box's standard-error line;
+// null or empty: none.
+void setErrorLineProgram(const char* name);
+
+// Why the last createWindow that failed gave no window, in the display back
+// end's own words (for SDL, its error text: "No available video device");
+// empty when no creation has failed or the back end did not say.
+const char* windowFailureReason();
 
 }  // namespace platform

@@ -42,6 +42,8 @@ struct WindowState {
   int hideCursorCalls = 0;
   uint64_t drainCalls = 0;
   uint64_t waitCalls = 0;
+  std::string windowFailure;     // the back end's reason for the last window it could not make
+  std::string errorLineProgram;  // starts each error box's line on stderr; empty: nothing
 };
 
 // Never freed: the window object's destructor runs among the program's
@@ -112,6 +114,8 @@ void resetWindowCore() {
   s.hideCursorCalls = 0;
   s.drainCalls = 0;
   s.waitCalls = 0;
+  s.windowFailure.clear();
+  s.errorLineProgram.clear();
 }
 
 bool messageQueueEmpty() { return state().queueCount == 0; }
@@ -150,8 +154,14 @@ int primaryScreenHeight() { return window_backend::screenHeight(); }
 WindowHandle createWindow(const char* className, const char* title, InstanceHandle instance,
                           uint32_t style, int x, int y, int width, int height) {
   RegisteredClass* windowClass = findClass(instance, className);
-  if (windowClass == nullptr) return nullptr;
-  if (window_backend::failsNow(WindowOperation::kCreateWindow)) return nullptr;
+  if (windowClass == nullptr) {
+    state().windowFailure = "no window class of that name";
+    return nullptr;
+  }
+  if (window_backend::failsNow(WindowOperation::kCreateWindow)) {
+    state().windowFailure = "an injected fault";
+    return nullptr;
+  }
   auto* window = new NativeWindow;
   window->className = windowClass->name;
   window->title = title != nullptr ? title : "";
@@ -162,7 +172,8 @@ WindowHandle createWindow(const char* className, const char* title, InstanceHand
   window->width = width;
   window->height = height;
   window->procedure = windowClass->info.procedure;
-  if (!window_backend::createNative(*window)) {
+  if (std::string reason; !window_backend::createNative(*window, reason)) {
+    state().windowFailure = reason;
     delete window;
     return nullptr;
   }
@@ -255,13 +266,19 @@ int hideCursor() {
   return s.cursorCounter;
 }
 
-void showErrorBox(WindowHandle owner, const char* text, const char* caption) {
+void showErrorBox(WindowHandle owner, const char* text, const char* caption, const char* detail) {
   if (text == nullptr) text = "";
   if (caption == nullptr) caption = "";
-  std::fprintf(stderr, "%s: %s\n", caption, text);
+  const std::string line = (state().errorLineProgram.empty() ? std::string() : state().errorLineProgram + ": ") + caption + ": " +
+                           text + (detail == nullptr || detail[0] == '\0' ? std::string() : std::string(": ") + detail);
+  std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
   window_backend::showBox(isWindow(owner) ? owner : nullptr, text, caption);
 }
+
+void setErrorLineProgram(const char* name) { state().errorLineProgram = name != nullptr ? name : ""; }
+
+const char* windowFailureReason() { return state().windowFailure.c_str(); }
 
 void applyEventAction(WindowHandle target, const EventAction& action) {
   const bool targetLive = isWindow(target);

@@ -60,8 +60,9 @@ bool failsNow(WindowOperation operation);
 int screenWidth();
 int screenHeight();
 
-// Makes the back end's window for a new record; false when it cannot.
-bool createNative(NativeWindow& window);
+// Makes the back end's window for a new record; false when it cannot, with
+// the back end's reason in reason.
+bool createNative(NativeWindow& window, std::string& reason);
 // Shows it; the activation follows as events or queued messages.
 void showNative(NativeWindow& window);
 // Called after WM_DESTROY went to the procedure, before the record goes.

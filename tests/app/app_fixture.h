@@ -13,7 +13,7 @@
 #include "lib/display/surface.h"
 #include "lib/platform/headless/headless_display.h"
 #include "lib/platform/headless/headless_events.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 #include "lib/platform/i_window.h"
 #include "world/game.h"
 

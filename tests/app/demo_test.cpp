@@ -17,7 +17,7 @@
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
-#include "lib/platform/i_replay.h"
+#include "lib/platform/i_clock.h"
 #include "lib/platform/keymap.h"
 #include "tests/app/app_fixture.h"
 #include "tests/lib/image/temp_dir.h"

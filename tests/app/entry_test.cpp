@@ -140,6 +140,7 @@ TEST_F(Entry, EachTextureThatFailsToLoadGetsOneLineOnStandardError) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(drains, 2);
   EXPECT_EQ(errors,
-            "Could not load texture bricks_regular.bmp: Could not open file : bricks_regular.bmp\n"
+            "Could not load texture bricks_regular.bmp: Could not open file : bricks_regular.bmp: No such file or "
+            "directory\n"
             "Could not load texture bricks_copyright.bmp: Bad image fileformat\n");
 }

@@ -57,7 +57,7 @@ no_display_status=0
 no_display=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$build/app/vantorel" 2>&1) ||
   no_display_status=$?
 [ "$no_display_status" = 1 ] || fail "without a display the program ended with status $no_display_status, not 1"
-[ "$no_display" = "Error: Could not create window" ] ||
+case "$no_display" in "vantorel: Error: Could not create window: "?*) ;; *) false ;; esac ||
   fail "without a display the program printed: $(printf '%s' "$no_display" | tr '\n' '|')"
 echo "no display: only \"$no_display\""
 

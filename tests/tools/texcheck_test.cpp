@@ -53,7 +53,7 @@ TEST(TexCheck, LinesForWallAndFloorImagesAndErrors) {
   const auto mixed = fixture::runTool(VANTOREL_TEXCHECK_TOOL, quoted(wall) + " " + quoted(missing) + " " + quoted(bad), dir);
   EXPECT_EQ(mixed.status, 1);
   EXPECT_EQ(mixed.output, wall + ": 100x40, texture 32x32, 6 levels, usable as a wall\n" + missing +
-                              ": error: Could not open file : " + missing + "\n" + bad + ": error: Bad image file\n");
+                              ": error: Could not open file : " + missing + ": No such file or directory\n" + bad + ": error: Bad image file\n");
 }
 
 TEST(TexCheck, PpmHoldsTheWholeDecodedImage) {
@@ -97,8 +97,9 @@ TEST(TexCheck, RefusesFifosAndDirectoriesWithoutBlocking) {
   const auto run = fixture::runTool("timeout", "20 " + quoted(VANTOREL_TEXCHECK_TOOL) + " " + quoted(fifo) + " " +
                                                    quoted(dir.file("folder.bmp")), dir);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, fifo + ": error: Could not open file : " + fifo + "\n" + dir.file("folder.bmp") +
-                            ": error: Could not open file : " + dir.file("folder.bmp") + "\n");
+  EXPECT_EQ(run.output, fifo + ": error: Could not open file : " + fifo + ": not a regular file\n" +
+                            dir.file("folder.bmp") + ": error: Could not open file : " + dir.file("folder.bmp") +
+                            ": Is a directory\n");
 }
 
 // A run from inside dir, with stdout and stderr caught apart.
@@ -157,7 +158,7 @@ TEST(TexCheck, DoubleDashEndsTheOptions) {
   const Streams run = runWithStreams("-- --help --bogus", dir);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "--help: 4x4, texture 4x4, 3 levels, usable as a wall\n"
-                     "--bogus: error: Could not open file : --bogus\n");
+                     "--bogus: error: Could not open file : --bogus: No such file or directory\n");
   EXPECT_EQ(run.err, "");
 }
 

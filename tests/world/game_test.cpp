@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lib/display/surface.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 #include "tests/world/world_fixture.h"
 #include "world/game.h"
 

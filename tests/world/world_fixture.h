@@ -15,7 +15,7 @@
 #include "lib/display/pixel_format.h"
 #include "lib/display/screen.h"
 #include "lib/platform/headless/headless_display.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 #include "tools/bmp_writer/bmp_writer.h"
 
 namespace worldtest {

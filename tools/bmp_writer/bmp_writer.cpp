@@ -1,6 +1,8 @@
 // The BMP encoder.
 #include "tools/bmp_writer/bmp_writer.h"
 
+#include "lib/platform/i_file.h"
+
 #include <cstdio>
 
 namespace bmpw {
@@ -158,10 +160,7 @@ std::vector<uint8_t> encodeRle8(int32_t width, int32_t height, const std::vector
 }
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* stream = std::fopen(path.c_str(), "wb");
-  if (stream == nullptr) return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-  return std::fclose(stream) == 0 && written;
+  return platform::replaceFile(path.c_str(), bytes.data(), bytes.size());
 }
 
 }  // namespace bmpw

@@ -37,6 +37,8 @@ std::vector<uint8_t> encodeRle8(int32_t width, int32_t height, const std::vector
 // of bitmap at the end).
 std::vector<uint8_t> rle8Stream(int32_t width, int32_t height, const std::vector<uint8_t>& indices);
 
+// Replaces the file path with bytes, whole or not at all (platform::replaceFile);
+// false on failure, with the system's reason in platform::lastFileErrorText().
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace bmpw

@@ -16,6 +16,7 @@
 #include "lib/display/pixel_format.h"
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
+#include "lib/platform/i_file.h"
 #include "tools/bmp_writer/bmp_writer.h"
 #include "tools/shot/png_writer.h"
 #include "tools/shot/shot_options.h"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> file = endsWithPng(options.out) ? png::encodeRgb(options.width, options.height, rgb)
                                                                 : bmpw::encode24(options.width, options.height, rgb);
     if (rgb.empty() || file.empty() || !bmpw::writeFile(options.out, file)) {
-      std::fprintf(stderr, "vantorel-shot: cannot write %s\n", options.out.c_str());
+      std::fprintf(stderr, "vantorel-shot: cannot write %s: %s\n", options.out.c_str(),
+                   rgb.empty() || file.empty() ? "the frame could not be encoded" : platform::lastFileErrorText());
       status = 1;
     }
   }

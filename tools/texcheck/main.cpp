@@ -22,7 +22,9 @@
 #include "lib/display/pixel_format.h"
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
+#include "lib/image/file_loader.h"
 #include "lib/image/load_image.h"
+#include "lib/platform/i_file.h"
 #include "tools/texcheck/ppm.h"
 #include "world/mip_texture.h"
 
@@ -35,11 +37,13 @@ constexpr float kWallShade = 0.82f;
 bool check(KRVScreen* screen, const char* fileName, const char* ppmPath) {
   KRVSurface* image = KRVLoadImage(screen, fileName);
   if (image == nullptr) {
-    std::printf("%s: error: %s\n", fileName, errorSink.lastMessage());
+    // A file that could not be opened gets the system's reason too.
+    const std::string& why = fileLoader.failure;
+    std::printf("%s: error: %s%s%s\n", fileName, errorSink.lastMessage(), why.empty() ? "" : ": ", why.c_str());
     return false;
   }
   if (ppmPath != nullptr && !writePpm(image, ppmPath)) {
-    std::printf("%s: error: cannot write %s\n", fileName, ppmPath);
+    std::printf("%s: error: cannot write %s: %s\n", fileName, ppmPath, platform::lastFileErrorText());
     delete image;
     return false;
   }

@@ -9,6 +9,7 @@
 
 #include "lib/display/pixel_format.h"
 #include "lib/display/surface.h"
+#include "lib/platform/i_file.h"
 
 bool writePpm(KRVSurface* surface, const char* path) {
   const KRVPixelFormat* format = surface->pixelFormat;
@@ -28,9 +29,9 @@ bool writePpm(KRVSurface* surface, const char* path) {
   }
   surface->unlock();
 
-  std::FILE* stream = std::fopen(path, "wb");
-  if (stream == nullptr) return false;
-  std::fprintf(stream, "P6\n%d %d\n255\n", surface->width, surface->height);
-  const bool written = std::fwrite(rgb.data(), 1, rgb.size(), stream) == rgb.size();
-  return std::fclose(stream) == 0 && written;
+  char header[64];
+  const int headerLength = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", surface->width, surface->height);
+  std::vector<uint8_t> file(header, header + headerLength);
+  file.insert(file.end(), rgb.begin(), rgb.end());
+  return platform::replaceFile(path, file.data(), file.size());
 }

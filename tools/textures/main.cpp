@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/cli/command_line.h"
+#include "lib/platform/i_file.h"
 #include "tools/bmp_writer/bmp_writer.h"
 #include "tools/textures/quantise.h"
 #include "tools/textures/textures.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) {
-    std::fprintf(stderr, "cannot create %s: %s\n", directory.c_str(), error.message().c_str());
+    std::fprintf(stderr, "vantorel-textures: cannot create %s: %s\n", directory.c_str(), error.message().c_str());
     return 1;
   }
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     const std::string path = (directory / file.name).string();
     if (!bmpw::writeFile(path, file.bytes)) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      std::fprintf(stderr, "vantorel-textures: cannot write %s: %s\n", path.c_str(), platform::lastFileErrorText());
       status = 1;
     } else {
       std::printf("%s\n", path.c_str());

@@ -51,7 +51,7 @@ bool failsNow(WindowOperation operation) {
 int screenWidth() { return state().desktopWidth; }
 int screenHeight() { return state().desktopHeight; }
 
-bool createNative(NativeWindow& /*window*/) { return true; }
+bool createNative(NativeWindow& /*window*/, std::string& /*reason*/) { return true; }
 
 void showNative(NativeWindow& window) {
   // One foreground window at a time: the others are deactivated first.

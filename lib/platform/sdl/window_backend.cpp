@@ -4,6 +4,8 @@
 // the first desktop-size query) and stops when the last window goes.
 #include <SDL.h>
 
+#include <string>
+
 #include "lib/platform/sdl/quiet_stderr.h"
 #include "lib/platform/sdl/sdl_shared.h"
 #include "lib/platform/sdl/window_sdl.h"
@@ -17,6 +19,7 @@ bool videoStarted = false;
 int sdlWindowCount = 0;
 bool windowAbandoned = false;  // an SDL window left behind on a lost X window
 bool cursorShown = true;
+std::string videoFailure;  // why the video did not start, for the window that needed it
 
 SDL_Window* sdlWindowOf(const NativeWindow& window) { return static_cast<SDL_Window*>(window.backend); }
 
@@ -27,6 +30,22 @@ bool isVisibleDriver(const char* driver) {
 bool driverAskedFor() {
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   return requested != nullptr && requested[0] != '\0';
+}
+
+// Why SDL fell back to a driver that shows nothing: the display variables
+// are unset, or the display they name did not answer.
+std::string noDisplayReason(const char* fallback) {
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string reason = "no display";
+  if ((x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0')) {
+    reason += " (DISPLAY is not set)";
+  } else if (x11 != nullptr && x11[0] != '\0') {
+    reason += std::string(" (cannot connect to DISPLAY '") + x11 + "')";
+  } else {
+    reason += std::string(" (cannot connect to WAYLAND_DISPLAY '") + wayland + "')";
+  }
+  return reason + ", and SDL's '" + (fallback != nullptr ? fallback : "") + "' video driver shows nothing";
 }
 
 int desktopDimension(bool width) {
@@ -50,11 +69,15 @@ bool ensureVideo() {
     const sdl::QuietStandardError quiet;
     started = SDL_InitSubSystem(SDL_INIT_VIDEO);
   }
-  if (started != 0) return false;
+  if (started != 0) {
+    videoFailure = SDL_GetError();
+    return false;
+  }
   // Without a display SDL falls back to drivers that show nothing; a program
   // the user cannot see or stop must not start. They count only when asked
   // for by name.
-  if (!isVisibleDriver(SDL_GetCurrentVideoDriver()) && !driverAskedFor()) {
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !isVisibleDriver(driver) && !driverAskedFor()) {
+    videoFailure = noDisplayReason(driver);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -79,14 +102,20 @@ bool failsNow(WindowOperation /*operation*/) { return false; }
 int screenWidth() { return desktopDimension(true); }
 int screenHeight() { return desktopDimension(false); }
 
-bool createNative(NativeWindow& window) {
-  if (!sdl::ensureVideo()) return false;
+bool createNative(NativeWindow& window, std::string& reason) {
+  if (!sdl::ensureVideo()) {
+    reason = videoFailure;
+    return false;
+  }
   // The window always covers the desktop: the display service scales its
   // frames into it, so the display mode never changes the real screen.
   const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
   SDL_Window* sdlWindow = SDL_CreateWindow(window.title.c_str(), window.x, window.y, window.width > 0 ? window.width : 1,
                                            window.height > 0 ? window.height : 1, flags);
-  if (sdlWindow == nullptr) return false;
+  if (sdlWindow == nullptr) {
+    reason = SDL_GetError();
+    return false;
+  }
   window.backend = sdlWindow;
   sdl::watchX11Window(sdlWindow);
   ++sdlWindowCount;

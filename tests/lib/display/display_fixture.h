@@ -13,7 +13,7 @@
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "lib/platform/headless/headless_display.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 
 class DisplayTest : public ::testing::Test {
  protected:

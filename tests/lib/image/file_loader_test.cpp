@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lib/diag/error_sink.h"
+#include "lib/platform/i_file.h"
 #include "tests/lib/image/fifo.h"
 #include "tests/lib/image/temp_dir.h"
 #include "tools/bmp_writer/bmp_writer.h"
@@ -54,6 +55,31 @@ TEST(FileLoader, MissingFileGivesOneReportWithTheName) {
   const std::string name = "no-such-dir/no-such-file.bmp";
   EXPECT_EQ(KRVLoadFile(name.c_str()), nullptr);
   EXPECT_STREQ(errorSink.lastMessage(), ("Could not open file : " + name).c_str());
+}
+
+TEST(FileLoader, AFailedOpenKeepsTheSystemsReasonBesideTheUnchangedMessage) {
+  fixture::TempDir dir;
+  const std::string present = dir.file("present.bmp");
+  ASSERT_TRUE(bmpw::writeFile(present, std::vector<uint8_t>(4, 1)));
+  const struct {
+    std::string name;
+    platform::FileFault fault;
+    const char* reason;
+  } cases[] = {
+      {dir.file("absent.bmp"), platform::FileFault::kNone, "No such file or directory"},
+      {dir.path().string(), platform::FileFault::kNone, "Is a directory"},
+      {present, platform::FileFault::kPermissionDenied, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    platform::injectFileFault(c.fault);
+    EXPECT_EQ(KRVLoadFile(c.name.c_str()), nullptr) << c.name;
+    EXPECT_STREQ(errorSink.lastMessage(), ("Could not open file : " + c.name).c_str());
+    EXPECT_EQ(fileLoader.failure, c.reason) << c.name;
+  }
+  KRVFileData* data = KRVLoadFile(present.c_str());
+  ASSERT_NE(data, nullptr);
+  data->releaseRef();
+  EXPECT_EQ(fileLoader.failure, "") << "a load that worked leaves no reason behind";
 }
 
 TEST(FileLoader, NullNameIsReported) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lib/platform/headless/headless_events.h"
-#include "lib/platform/i_kernel.h"
+#include "lib/platform/i_clock.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
 
@@ -347,6 +347,39 @@ TEST_F(WindowServices, TheErrorBoxIsRecordedAndWrittenToStandardError) {
   EXPECT_EQ(boxes[0].text, "Could not set displaymode");
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_EQ(boxes[1].owner, nullptr);
+}
+
+TEST_F(WindowServices, TheErrorLineAddsTheProgramAndTheDetailButTheBoxKeepsTheText) {
+  const struct {
+    const char* program;
+    const char* detail;
+    const char* line;
+  } cases[] = {
+      {nullptr, nullptr, "Error: Could not create window\n"},
+      {"vantorel", nullptr, "vantorel: Error: Could not create window\n"},
+      {"vantorel", "", "vantorel: Error: Could not create window\n"},
+      {"vantorel", "no display; add '--headless'", "vantorel: Error: Could not create window: no display; add '--headless'\n"},
+      {"", "why", "Error: Could not create window: why\n"},
+  };
+  for (const auto& c : cases) {
+    setErrorLineProgram(c.program);
+    testing::internal::CaptureStderr();
+    showErrorBox(nullptr, "Could not create window", "Error", c.detail);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    ASSERT_FALSE(headless::errorBoxes().empty());
+    EXPECT_EQ(headless::errorBoxes().back().text, "Could not create window");
+  }
+  setErrorLineProgram(nullptr);
+}
+
+TEST_F(WindowServices, AFailedCreationLeavesItsReason) {
+  EXPECT_STREQ(windowFailureReason(), "");
+  EXPECT_EQ(createWindow("no such class", "t", currentInstance(), WS_POPUP, 0, 0, 8, 8), nullptr);
+  EXPECT_STREQ(windowFailureReason(), "no window class of that name");
+  openWindow();
+  ASSERT_TRUE(headless::failNextWindowOperation("createWindow"));
+  openWindow();
+  EXPECT_STREQ(windowFailureReason(), "an injected fault");
 }
 
 TEST_F(WindowServices, AnErrorBoxForAGoneWindowHasNoOwnerAndNullTextsAreEmpty) {

@@ -1,13 +1,10 @@
-// Kernel services on Linux: CLOCK_MONOTONIC for the counter and the tick
-// count, sched_yield for the time slice, the nice value of the calling thread
-// for its priority.
-#include "lib/platform/i_kernel.h"
+// Clocks on Linux: CLOCK_MONOTONIC for the counter, the tick count and the
+// real clock, nanosleep for the sleep.
+#include "lib/platform/i_clock.h"
 
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <time.h>
-#include <unistd.h>
+
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -35,19 +32,24 @@ uint32_t tickCount() {
   return static_cast<uint32_t>(static_cast<uint64_t>(monotonicNanoseconds() / 1000000));
 }
 
-void yieldTimeSlice() { sched_yield(); }
-
-bool setCurrentThreadPriority(int priority) {
-  // Above normal maps to one nice step above the default; normal to nice 0.
-  const int nice = priority > 0 ? -priority : 0;
-  const auto thread = static_cast<id_t>(syscall(SYS_gettid));
-  return setpriority(PRIO_PROCESS, thread, nice) == 0;
-}
-
 void useFakeClock(bool on) { fakeClockOn = on; }
 bool fakeClockInUse() { return fakeClockOn; }
 void setFakeClockNanoseconds(int64_t nanoseconds) { fakeNow = nanoseconds; }
 void advanceFakeClockNanoseconds(int64_t nanoseconds) { fakeNow += nanoseconds; }
 int64_t fakeClockNanoseconds() { return fakeNow; }
+
+int64_t realClockNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
+}
+
+void sleepNanoseconds(int64_t nanoseconds) {
+  if (nanoseconds <= 0) return;
+  timespec wait{static_cast<time_t>(nanoseconds / kNanosecondsPerSecond),
+                static_cast<long>(nanoseconds % kNanosecondsPerSecond)};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
 
 }  // namespace platform

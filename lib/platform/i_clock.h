@@ -1,6 +1,7 @@
-// Kernel services of the platform seam: the high-resolution counter, the
-// millisecond tick count, yielding the time slice and the priority of the
-// calling thread. A settable fake clock can replace the real one in tests.
+// Clocks of the platform seam: the high-resolution counter and the
+// millisecond tick count the program times itself by, the settable fake
+// clock that can stand in for them in tests, the system's real monotonic
+// clock beside the fake one, and a sleep.
 #pragma once
 
 #include <cstdint>
@@ -14,19 +15,6 @@ int64_t queryPerformanceFrequency();
 // Milliseconds since an arbitrary start; wraps at 2^32 like any 32-bit tick count.
 uint32_t tickCount();
 
-// Gives up the rest of the time slice.
-void yieldTimeSlice();
-
-enum ThreadPriority : int {
-  kThreadPriorityNormal = 0,
-  kThreadPriorityAboveNormal = 1,
-};
-
-// Asks for a new priority of the calling thread. The system may refuse (an
-// unprivileged process cannot raise itself); false then, and the thread keeps
-// running at the priority it had.
-bool setCurrentThreadPriority(int priority);
-
 // The fake clock. While it is on, the counter and the tick count read the
 // time set here instead of the system's monotonic clock; both start from the
 // same nanosecond value, so a test controls time steps and frame-rate windows
@@ -36,5 +24,12 @@ bool fakeClockInUse();
 void setFakeClockNanoseconds(int64_t nanoseconds);
 void advanceFakeClockNanoseconds(int64_t nanoseconds);
 int64_t fakeClockNanoseconds();
+
+// The system's monotonic clock in nanoseconds, whether the fake clock is on
+// or not.
+int64_t realClockNanoseconds();
+
+// Sleeps about this long (nothing for 0 or less).
+void sleepNanoseconds(int64_t nanoseconds);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
-// The kernel services: the counter and tick count follow the fake clock when
-// it is on and the monotonic clock otherwise; priority requests never break.
-#include "lib/platform/i_kernel.h"
+// The clocks: the counter and tick count follow the fake clock when it is on
+// and the monotonic clock otherwise; the real clock and the sleep ignore it.
+#include "lib/platform/i_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST_F(FakeClock, TickCountWrapsAt32Bits) {
   EXPECT_EQ(platform::tickCount(), 5u);
 }
 
-TEST(KernelClock, RealCounterIsMonotonic) {
+TEST(RealClock, CounterIsMonotonic) {
   ASSERT_FALSE(platform::fakeClockInUse());
   const int64_t first = platform::queryPerformanceCounter();
   const int64_t second = platform::queryPerformanceCounter();
@@ -38,8 +38,10 @@ TEST(KernelClock, RealCounterIsMonotonic) {
   EXPECT_GT(platform::queryPerformanceFrequency(), 0);
 }
 
-TEST(KernelThread, PriorityRequestMayBeRefusedButNormalIsRestored) {
-  platform::setCurrentThreadPriority(platform::kThreadPriorityAboveNormal);  // may be refused
-  EXPECT_TRUE(platform::setCurrentThreadPriority(platform::kThreadPriorityNormal));
-  platform::yieldTimeSlice();
+TEST_F(FakeClock, TheRealClockAndTheSleepIgnoreIt) {
+  platform::setFakeClockNanoseconds(0);
+  const int64_t before = platform::realClockNanoseconds();
+  platform::sleepNanoseconds(2'000'000);
+  EXPECT_GE(platform::realClockNanoseconds() - before, 2'000'000);
+  EXPECT_EQ(platform::queryPerformanceCounter(), 0);
 }
