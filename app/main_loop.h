@@ -33,4 +33,8 @@ class MainLoop {
 
   Game& game;
   bool flipMode = false;
+  // The entry of kDisplayModes the display is in (app/display_modes.h).
+  int displayMode = 1;
+  // The most frames per second while presenting by copy; 0 for no limit.
+  int32_t fpsLimit = 0;
 };
