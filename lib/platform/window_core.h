@@ -60,8 +60,13 @@ bool failsNow(WindowOperation operation);
 int screenWidth();
 int screenHeight();
 
-// Makes the back end's window for a new record; false when it cannot.
+// Makes the back end's window for a new record; false when it cannot. A
+// record of style WS_OVERLAPPEDWINDOW is a window of its width and height,
+// any other covers the screen.
 bool createNative(NativeWindow& window);
+// The drawable size, and the switch between full screen and a window.
+void drawableSize(const NativeWindow& window, int* width, int* height);
+void setFullscreen(NativeWindow& window, bool fullscreen, int width, int height);
 // Shows it; the activation follows as events or queued messages.
 void showNative(NativeWindow& window);
 // Called after WM_DESTROY went to the procedure, before the record goes.
