@@ -75,15 +75,34 @@ TEST(ProgramOptions, BadCommandLinesAreRefusedNamingTheFault) {
   }
 }
 
+TEST(ProgramOptions, ValuesMayBeJoinedWithAnEqualsSign) {
+  ProgramOptions options;
+  std::string problem;
+  ASSERT_TRUE(parse({"--record=a=b.demo", "--data=/tmp/tex"}, options, problem)) << problem;
+  EXPECT_EQ(options.recordFile, "a=b.demo");
+  EXPECT_EQ(options.dataFolder, "/tmp/tex");
+  ASSERT_TRUE(parse({"--timedemo=c.demo", "--headless"}, options, problem)) << problem;
+  EXPECT_EQ(options.timedemoFile, "c.demo");
+  EXPECT_FALSE(parse({"--headless=1", "--timedemo=c.demo"}, options, problem));
+  EXPECT_EQ(problem, "option '--headless' takes no value");
+  EXPECT_FALSE(parse({"--play="}, options, problem));
+  EXPECT_NE(problem.find("'--play'"), std::string::npos) << problem;
+}
+
 TEST(ProgramOptions, UsageListsEveryOptionWithItsValue) {
-  const std::string usage = programUsage();
-  for (int i = 0; i < kProgramOptionCount; ++i) {
-    const OptionSpec& spec = kProgramOptions[i];
-    std::string expected = spec.name;
-    if (spec.valueName != nullptr) expected += std::string(" ") + spec.valueName;
-    EXPECT_NE(usage.find(expected), std::string::npos) << expected;
-    EXPECT_NE(usage.find(spec.help), std::string::npos) << spec.help;
+  ProgramOptions unused;
+  for (const Executable executable : {Executable::window, Executable::headless}) {
+    const std::string usage = programUsage(executable);
+    const std::string name = programName(executable);
+    EXPECT_EQ(usage.rfind("usage: " + name + " ", 0), 0u) << usage;
+    for (const cli::Option& option : programCommandLine(unused, executable).options) {
+      std::string expected = option.name;
+      if (option.valueName != nullptr) expected += std::string(" ") + option.valueName;
+      EXPECT_NE(usage.find(expected), std::string::npos) << expected;
+      EXPECT_NE(usage.find(option.help), std::string::npos) << option.help;
+    }
+    EXPECT_NE(usage.find("--version"), std::string::npos);
+    EXPECT_EQ(usage.back(), '\n');
+    EXPECT_EQ(programVersion(executable).rfind(name + " ", 0), 0u) << programVersion(executable);
   }
-  EXPECT_EQ(usage.back(), '\n');
-  EXPECT_EQ(programVersion().rfind("vantorel ", 0), 0u);
 }
