@@ -7,7 +7,9 @@
 
 #include "app/demo_player.h"
 #include "app/demo_recorder.h"
+#include "app/display_modes.h"
 #include "app/entry.h"
+#include "app/run_settings.h"
 #include "lib/diag/error_sink.h"
 
 namespace {
@@ -17,27 +19,44 @@ int refuse() {
   return 1;
 }
 
-// The entry's status: 1 when it ended on a failure it showed.
-int runEntry(DemoSession* session) {
+// The entry's status: 1 when it ended on a failure it showed. The settings
+// file is written after a normal end only.
+int runEntry(DemoSession* session, RunSettings& settings) {
   setEntryDemo(session);
+  setEntrySettings(&settings.entry);
   const int status = WinMain(platform::currentInstance(), nullptr, "", 1);
+  setEntrySettings(nullptr);
   setEntryDemo(nullptr);
+  if (status == 0) finishRunSettings(settings);
   return status;
 }
 
-int record(const std::string& path) {
-  DemoRecorder recorder(path, true);
+// A recording starts from the saved settings, and its header keeps them.
+int record(const ProgramOptions& options) {
+  DemoRecorder recorder(options.recordFile, true);
   if (!recorder.open()) return refuse();
-  const int status = runEntry(&recorder);
+  RunSettings settings;
+  prepareRunSettings(options, true, settings);
+  // A demo's header holds one of the 4:3 modes only: a walk saved in the
+  // desktop mode is recorded from 640 x 480, so that the demo plays.
+  if (walkValue(settings.entry.start, "display_mode").number == kDesktopDisplayMode) {
+    std::fprintf(stderr, "vantorel: a demo starts in a 4:3 display mode: the recording starts at 640x480\n");
+    setWalkValue(settings.entry.start, "display_mode", settings::SettingValue{kStartDisplayMode, 0});
+  }
+  const int status = runEntry(&recorder, settings);
   if (recorder.failed()) return refuse();
   return status;
 }
 
-int play(const std::string& path, bool timed) {
+// A demo played back brings its settings in its header: the file is
+// neither read nor written.
+int play(const ProgramOptions& options, const std::string& path, bool timed) {
   demo::Demo demo;
   if (!demo::readDemoFile(path.c_str(), demo)) return refuse();
   DemoPlayer player(demo, !timed);
-  const int status = runEntry(&player);
+  RunSettings settings;
+  prepareRunSettings(options, false, settings);
+  const int status = runEntry(&player, settings);
   // The entry has shown the message; the run did not do what was asked.
   if (status != 0 || player.startFailed()) return 1;
   if (timed) {
@@ -53,8 +72,10 @@ int play(const std::string& path, bool timed) {
 }  // namespace
 
 int runProgram(const ProgramOptions& options) {
-  if (!options.recordFile.empty()) return record(options.recordFile);
-  if (!options.playFile.empty()) return play(options.playFile, false);
-  if (!options.timedemoFile.empty()) return play(options.timedemoFile, true);
-  return runEntry(nullptr);
+  if (!options.recordFile.empty()) return record(options);
+  if (!options.playFile.empty()) return play(options, options.playFile, false);
+  if (!options.timedemoFile.empty()) return play(options, options.timedemoFile, true);
+  RunSettings settings;
+  prepareRunSettings(options, true, settings);
+  return runEntry(nullptr, settings);
 }

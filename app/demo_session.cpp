@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "lib/display/surface.h"
@@ -44,6 +45,10 @@ bool applyStartState(const demo::DemoStart& start, MainLoop& loop) {
   if (screen.back == nullptr || screen.back->width != start.width || screen.back->height != start.height) {
     if (!screen.setMode(window.handle, 0, start.width, start.height, 32)) return false;
   }
+  // A demo's mode is one of the 4:3 modes.
+  const int mode = displayModeOfSize(start.width, start.height);
+  loop.displayMode = mode >= 0 ? mode : kStartDisplayMode;
+  loop.game.desktopMode = false;
   Game& game = loop.game;
   game.mipMode = start.mipMode;
   game.bilinearMode = start.bilinearMode;

@@ -4,8 +4,11 @@
 #include "app/entry.h"
 
 #include "app/demo_session.h"
+#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/run_settings.h"
+#include "lib/settings/settings_text.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
 #include "world/game.h"
@@ -31,7 +34,14 @@ void showError(const char* detail) {
 void setNoWindowHint(const std::string& hint) { noWindowHint = hint; }
 
 int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
-  if (!window.open("Vantorel", instance)) {
+  // The settings the walk starts from: the run's, or the defaults, with
+  // which the start-up below is the one of a walk without settings.
+  EntrySettings* run = entrySettings();
+  const WalkValues values = run != nullptr ? run->start : settings::defaultValues(walkSettingsTable());
+  const settings::SettingValue windowSize = walkValue(values, "window_size");
+  window.windowedWidth = windowSize.number;
+  window.windowedHeight = windowSize.second;
+  if (!window.openAs("Vantorel", instance, walkValue(values, "fullscreen").number != 0)) {
     showError(noWindowDetail().c_str());
     return 1;
   }
@@ -49,8 +59,13 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   platform::hideCursor();
 
   MainLoop loop(*game);
+  putWalkValues(loop, values);
+  const int startMode = walkValue(values, "display_mode").number;
   int status = 0;
-  if (demo != nullptr && !demo->beforeLoop(loop)) {
+  if (startMode != loop.displayMode && !loop.setDisplayMode(startMode)) {
+    showError();
+    status = 1;
+  } else if (demo != nullptr && !demo->beforeLoop(loop)) {
     showError();
     status = 1;
   } else if (loop.run() == MainLoop::Outcome::modeRefused) {
@@ -58,6 +73,7 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
     status = 1;
   }
   if (demo != nullptr) demo->afterLoop(loop);
+  if (run != nullptr) run->atEnd = readWalkValues(loop);
 
   delete game;
   return status;

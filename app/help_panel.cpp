@@ -64,10 +64,12 @@ void drawLabel(KRVSurface* surface, int x, int y, uint32_t color, const char* te
 bool Game::buildHelpPanel(KRVSurface* target, int x0, int y0) {
   delete helpSurface;
   helpSurface = new KRVSurface;
+  // Every size and place below grows with the text (the desktop mode).
+  const int s = textScale();
   // A panel that cannot be created stays an empty surface: the frame skips
   // its copy, and the next key command tries again.
   const bool created =
-      helpSurface->create(screen, KRVST_AUTO, help::kPanelWidth, help::kPanelHeight, 0, nullptr, false);
+      helpSurface->create(screen, KRVST_AUTO, help::kPanelWidth * s, help::kPanelHeight * s, 0, nullptr, false);
   if (created) {
     helpSurface->setColorKey(0);
     helpSurface->useColorKey(true);
@@ -79,15 +81,17 @@ bool Game::buildHelpPanel(KRVSurface* target, int x0, int y0) {
     surface = helpSurface;
     surface->clear(0);
   }
+  const int scaleBefore = surface->textScale;
+  surface->textScale = s;
 
   const int labelX = x0;
-  const int keyX = x0 + 170;
-  drawLabel(surface, labelX, y0 + 20, kHeaderColor, kControlsHeader.c_str());
-  int y = y0 + 40;
+  const int keyX = x0 + 170 * s;
+  drawLabel(surface, labelX, y0 + 20 * s, kHeaderColor, kControlsHeader.c_str());
+  int y = y0 + 40 * s;
   for (const ControlRow& row : kControls) {
     drawLabel(surface, labelX, y, kLabelColor, row.label);
     drawLabel(surface, keyX, y, kKeyColor, row.key);
-    y += 20;
+    y += 20 * s;
   }
 
   static const char* const kMipNames[] = {"OFF", "1", "2"};
@@ -106,16 +110,17 @@ bool Game::buildHelpPanel(KRVSurface* target, int x0, int y0) {
       {kVersion.c_str(), "2.3c", nullptr},
   };
 
-  const int settingX = x0 + 350;
-  const int valueX = x0 + 570;
-  const int settingKeyX = x0 + 610;
-  drawLabel(surface, settingX, y0 + 20, kHeaderColor, kSettingsHeader.c_str());
-  y = y0 + 40;
+  const int settingX = x0 + 350 * s;
+  const int valueX = x0 + 570 * s;
+  const int settingKeyX = x0 + 610 * s;
+  drawLabel(surface, settingX, y0 + 20 * s, kHeaderColor, kSettingsHeader.c_str());
+  y = y0 + 40 * s;
   for (const auto& row : settings) {
     drawLabel(surface, settingX, y, kLabelColor, row.label);
     if (row.value != nullptr) drawLabel(surface, valueX, y, kValueColor, row.value);
     if (row.key != nullptr) drawLabel(surface, settingKeyX, y, kKeyColor, row.key);
-    y += 20;
+    y += 20 * s;
   }
+  surface->textScale = scaleBefore;
   return true;
 }

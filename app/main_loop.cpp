@@ -1,8 +1,10 @@
 // The main loop and its key commands.
 #include "app/main_loop.h"
 
+#include "app/display_modes.h"
 #include "app/globals.h"
 #include "lib/display/surface.h"
+#include "lib/platform/i_clock.h"
 #include "lib/platform/i_thread.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
@@ -13,24 +15,10 @@ namespace {
 using platform::VK_DOWN;
 using platform::VK_END;
 using platform::VK_ESCAPE;
-using platform::VK_F1;
-using platform::VK_F11;
-using platform::VK_F12;
 using platform::VK_HOME;
 using platform::VK_LEFT;
 using platform::VK_RIGHT;
 using platform::VK_UP;
-
-struct DisplayModeKey {
-  int32_t key;
-  int width;
-  int height;
-};
-
-constexpr DisplayModeKey kDisplayModes[] = {
-    {VK_F1, 320, 240},      {VK_F1 + 1, 640, 480}, {VK_F1 + 2, 800, 600},
-    {VK_F1 + 3, 1024, 768}, {VK_F11, 1152, 864},   {VK_F12, 1280, 960},
-};
 
 // Cycles value through 0 .. count - 1.
 void cycle(int32_t& value, int32_t count) {
@@ -55,20 +43,47 @@ bool MainLoop::applyKeyCommand(int32_t key) {
     case 'V': cycle(game.collisionEnabled, 2); break;
     case 'W': cycle(game.wallsEnabled, 2); break;
     default: {
-      for (const DisplayModeKey& mode : kDisplayModes) {
-        if (mode.key != key) continue;
-        if (!screen.setMode(window.handle, 0, mode.width, mode.height, 32)) return false;
-        game.helpDirty = true;
-        return true;
-      }
-      return true;  // no command
+      const int mode = displayModeOfKey(key);
+      if (mode < 0) return true;  // no command
+      if (!setDisplayMode(mode)) return false;
+      game.helpDirty = true;
+      return true;
     }
   }
   game.helpDirty = true;
   return true;
 }
 
+bool MainLoop::setDisplayMode(int mode) {
+  if (mode < 0 || mode >= kDisplayModeCount) return false;
+  int width = kDisplayModes[mode].width;
+  int height = kDisplayModes[mode].height;
+  if (mode == kDesktopDisplayMode) {
+    platform::windowDrawableSize(window.handle, &width, &height);
+    // A window shrunk to nothing still gets a picture of one pixel.
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+  }
+  if (!screen.setMode(window.handle, 0, width, height, 32)) return false;
+  displayMode = mode;
+  game.desktopMode = mode == kDesktopDisplayMode;
+  return true;
+}
+
+bool MainLoop::followWindowSize() {
+  if (displayMode != kDesktopDisplayMode || screen.back == nullptr) return true;
+  int width = 0;
+  int height = 0;
+  if (!platform::windowDrawableSize(window.handle, &width, &height) || width < 1 || height < 1) return true;
+  if (width == screen.back->width && height == screen.back->height) return true;
+  return setDisplayMode(kDesktopDisplayMode);
+}
+
 MainLoop::Outcome MainLoop::frame() {
+  // Alt+Enter, and the desktop mode following the window, before anything
+  // is drawn into the back surface they may replace.
+  if (window.takeFullscreenToggle()) window.setFullscreen(!window.fullscreen);
+  if (!followWindowSize()) return Outcome::modeRefused;
   screen.back->clear(0);
   input.poll();
 
@@ -88,7 +103,13 @@ MainLoop::Outcome MainLoop::frame() {
   game.update();
   game.renderFrame();
   screen.present(!flipMode);
-  platform::yieldTimeSlice();
+  // A flip already waits for the display; a copy may be held to the limit.
+  const int64_t rest = limiter.sleepAfterFrame(platform::realClockNanoseconds(), flipMode ? 0 : fpsLimit);
+  if (rest > 0) {
+    platform::sleepNanoseconds(rest);
+  } else {
+    platform::yieldTimeSlice();
+  }
   return Outcome::running;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/frame_limiter.h"
+
 class Game;
 
 class MainLoop {
@@ -31,6 +33,19 @@ class MainLoop {
   // was refused. Sets the game's helpDirty for every command of the table.
   bool applyKeyCommand(int32_t key);
 
+  // Sets the display mode of kDisplayModes (app/display_modes.h); the
+  // desktop mode takes the size of the window's drawable area. False when
+  // the screen refused it (its message is in the error sink).
+  bool setDisplayMode(int mode);
+  // In the desktop mode, a new display mode when the window's drawable size
+  // changed; false when it was refused.
+  bool followWindowSize();
+
   Game& game;
   bool flipMode = false;
+  // The entry of kDisplayModes the display is in (app/display_modes.h).
+  int displayMode = 1;
+  // The most frames per second while presenting by copy; 0 for no limit.
+  int32_t fpsLimit = 0;
+  FrameLimiter limiter;
 };

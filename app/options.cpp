@@ -1,7 +1,40 @@
 // The option table of vantorel and the rules between its options.
 #include "app/options.h"
 
+#include "app/settings_table.h"
 #include "lib/cli/value_setters.h"
+
+namespace {
+
+// An option that sets a setting of the table, read as the settings file
+// reads it, so that the two accept the same values.
+cli::Setter settingOption(ProgramOptions& o, const char* key) {
+  return [&o, key](const char* value, std::string& reason) {
+    const int entry = walkSettingIndex(key);
+    settings::SettingValue parsed;
+    if (!settings::parseValue(kWalkSettings[entry].spec, value, parsed, reason)) return false;
+    o.settingOverrides.emplace_back(entry, parsed);
+    return true;
+  };
+}
+
+// An option that sets a flag of the table to on or off.
+cli::Setter settingFlag(ProgramOptions& o, const char* key, bool on) {
+  return [&o, key, on](const char*, std::string&) {
+    o.settingOverrides.emplace_back(walkSettingIndex(key), settings::SettingValue{on ? 1 : 0, 0});
+    return true;
+  };
+}
+
+// --window [WxH]: a window, of this size when given.
+cli::Setter windowOption(ProgramOptions& o) {
+  return [&o](const char* value, std::string& reason) {
+    if (value != nullptr && !settingOption(o, "window_size")(value, reason)) return false;
+    return settingFlag(o, "fullscreen", false)(nullptr, reason);
+  };
+}
+
+}  // namespace
 
 const char* programName(Executable executable) {
   return executable == Executable::headless ? "vantorel-headless" : "vantorel";
@@ -19,6 +52,16 @@ cli::CommandLine programCommandLine(ProgramOptions& o, Executable executable) {
                cli::path(o.timedemoFile)},
               {"--headless", nullptr, "with --timedemo: draw into memory, open no window", cli::flag(o.headless)},
               {"--data", "DIR", "load the textures from DIR", cli::path(o.dataFolder)},
+              {"--window", "WxH", "run in a resizable window (its inner size; default 1280x960)", windowOption(o),
+               false, true},
+              {"--fullscreen", nullptr, "run over the whole screen (the default)", settingFlag(o, "fullscreen", true)},
+              {"--mode", "WxH|desktop",
+               "start in this display mode: 320x240 ... 1280x960, or desktop (the window's size)",
+               settingOption(o, "display_mode")},
+              {"--fps-limit", "N", "at most N frames per second when presenting by copy (0: no limit)",
+               settingOption(o, "fps_limit")},
+              {"--config", "FILE", "keep the settings in FILE, not in the user's vantorel.conf", cli::path(o.configFile)},
+              {"--no-config", nullptr, "read and write no settings file", cli::flag(o.noConfig)},
           },
           {}};
 }
@@ -34,6 +77,14 @@ bool parseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
   const int demoModes = !options.recordFile.empty() + !options.playFile.empty() + !options.timedemoFile.empty();
   if (demoModes > 1) {
     problem = "only one of '--record', '--play' and '--timedemo' may be given";
+    return false;
+  }
+  if (options.noConfig && !options.configFile.empty()) {
+    problem = "only one of '--config' and '--no-config' may be given";
+    return false;
+  }
+  if ((!options.playFile.empty() || !options.timedemoFile.empty()) && (options.noConfig || !options.configFile.empty())) {
+    problem = "a demo played back brings its own settings: '--config' and '--no-config' do not go with it";
     return false;
   }
   if (options.headless && options.timedemoFile.empty()) {

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lib/cli/command_line.h"
+#include "lib/settings/setting.h"
 
 struct ProgramOptions {
   std::string recordFile;    // --record FILE: write a demo of this walk
@@ -16,6 +19,13 @@ struct ProgramOptions {
   bool headless = false;     // --headless: with --timedemo, no window
   bool help = false;         // --help: print the usage and stop
   bool version = false;      // --version: print the version and stop
+  std::string configFile;    // --config FILE: the settings file instead of the user's own
+  bool noConfig = false;     // --no-config: read and write no settings file
+  // Settings given on the command line (--window, --fullscreen, --mode,
+  // --fps-limit), in their order: the entry of kWalkSettings and its value.
+  // They hold for this run; the file keeps its own values unless the user
+  // changes them during the walk.
+  std::vector<std::pair<int, settings::SettingValue>> settingOverrides;
 };
 
 // Which of the two executables reads the command line; each names itself.

@@ -20,7 +20,8 @@ add_custom_command(OUTPUT ${texture_files}
   COMMENT "Generating the textures to install")
 
 # The icon: the graffiti wall close up, 256 x 256, rendered by the frame tool.
-set(icon_file ${staging}/icon/vantorel.png)
+# Named by the application id, as the desktop entry and the metainfo are.
+set(icon_file ${staging}/icon/org.vantorel.Vantorel.png)
 add_custom_command(OUTPUT ${icon_file}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${staging}/icon
   COMMAND vantorel-shot --size 256x256 --pos 17200,4400 --heading 4.75 --out ${icon_file}
@@ -57,7 +58,8 @@ add_custom_target(vantorel_install_files ALL DEPENDS ${texture_files} ${icon_fil
 install(TARGETS vantorel vantorel-headless vantorel-textures vantorel-texcheck vantorel-shot vantorel-bench
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${texture_files} DESTINATION ${VANTOREL_DATA_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/vantorel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.vantorel.Vantorel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.vantorel.Vantorel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${icon_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 foreach(page IN LISTS man_pages)
   string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${page})

@@ -24,5 +24,9 @@ function(vantorel_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} vantorel_platform_headless GTest::gtest GTest::gtest_main)
   vantorel_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # No test sees the user's own settings or pictures: the folders of this
+  # build's test home, which hold nothing the tests rely on.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+    ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config"
+    ENVIRONMENT_MODIFICATION "HOME=set:${PROJECT_BINARY_DIR}/test-home")
 endfunction()

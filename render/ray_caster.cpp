@@ -65,7 +65,9 @@ bool Map::castRays(KRVSurface* target) {
   const int32_t cellX = cellIndex(camera.posX, invCell, width);
   const int32_t cellY = cellIndex(camera.posY, invCell, height);
 
-  if (columns != columnCount) {
+  // A new width, or a new projection distance at the same width (the
+  // desktop mode's window made taller or shorter), makes the tables again.
+  if (columns != columnCount || camera.viewWidth != columnViewWidth) {
     delete[] columnHits;
     delete[] columnRays;
     columnHits = nullptr;
@@ -85,6 +87,7 @@ bool Map::castRays(KRVSurface* target) {
       return true;
     }
     columnCount = columns;
+    columnViewWidth = camera.viewWidth;
     for (int32_t i = 0; i < columns; ++i) {
       const float t = static_cast<float>(i - columns / 2);
       columnRays[i].angleOffset = kHalfPi - std::atan(t / camera.viewWidth);

@@ -7,7 +7,7 @@
 void Game::renderView() {
   if (screen == nullptr || screen->back == nullptr) return;
   KRVSurface* back = screen->back;
-  viewWidth = static_cast<float>(screen->width);
+  viewWidth = projectionDistance();
   if (wallsEnabled != 0) {
     map.castRays(back);
     if (extraBuffering)

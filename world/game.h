@@ -78,4 +78,15 @@ class Game {
   bool helpDirty;
   int32_t bilinearMode;
   bool extraBuffering;
+  // The display is in the desktop mode, of any size: the projection plane
+  // lies height x 4 / 3 pixels away (the width of a 4:3 mode of that
+  // height), so a wider screen sees more to the sides and the same height
+  // of wall; the mouse turns as fast per count as at 640 pixels; texts grow
+  // with the height. Off in the six 4:3 modes, which keep their own rules.
+  bool desktopMode = false;
+
+  // The projection distance for the screen's size (viewWidth).
+  float projectionDistance() const;
+  // How many pixels one pixel of the counter, hint and panel texts takes.
+  int textScale() const;
 };

@@ -47,5 +47,6 @@ class Map {
   MipTexture** textures = nullptr;
   ColumnHit* columnHits = nullptr;
   int32_t columnCount = 0;
+  float columnViewWidth = 0.0f;  // the projection distance columnRays were made for
   ColumnRay* columnRays = nullptr;
 };

@@ -23,9 +23,10 @@ const Option* findOption(const CommandLine& line, const std::string& name) {
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 // "--name VALUE", as the synopsis and the usage entry show an option.
-std::string shownAs(const char* name, const char* valueName) {
+std::string shownAs(const char* name, const char* valueName, bool valueOptional = false) {
   std::string shown = name;
-  if (valueName != nullptr) shown.append(" ").append(valueName);
+  if (valueName != nullptr && valueOptional) shown.append(" [").append(valueName).append("]");
+  else if (valueName != nullptr) shown.append(" ").append(valueName);
   return shown;
 }
 
@@ -76,6 +77,18 @@ Outcome parse(const CommandLine& line, int argc, const char* const* argv, std::s
     std::string value;
     if (inlineValue) {
       value = argument.substr(equals + 1);
+    } else if (!flag && option->valueOptional) {
+      const bool next = i + 1 < argc && !(argv[i + 1][0] == '-' && argv[i + 1][1] != '\0');
+      if (next) value = argv[++i];
+      if (!next) {
+        std::string reason;
+        if (!option->set(nullptr, reason)) {
+          problem = "option " + quoted(name) + ": " + reason;
+          return Outcome::refused;
+        }
+        seen.push_back(option);
+        continue;
+      }
     } else if (!flag) {
       if (i + 1 >= argc) {
         problem = "missing value after " + quoted(name);
@@ -124,7 +137,7 @@ std::string usage(const CommandLine& line) {
     const char* help;
   };
   std::vector<Entry> entries;
-  for (const Option& option : line.options) entries.push_back({"  " + shownAs(option.name, option.valueName), option.help});
+  for (const Option& option : line.options) entries.push_back({"  " + shownAs(option.name, option.valueName, option.valueOptional), option.help});
   entries.push_back({"  --help", "print this help and exit"});
   entries.push_back({"  --version", "print the version and exit"});
 

@@ -24,6 +24,10 @@ struct Option {
   const char* help;       // the usage text; each '\n' starts an indented continuation line
   Setter set;
   bool required = false;  // a command line without it is refused
+  // The value may be left off ("--window" or "--window 800x600"): the next
+  // word is its value unless it looks like an option; without one the
+  // setter gets nullptr. The value name is shown in brackets.
+  bool valueOptional = false;
 };
 
 // The words of the command line that are not options (files, folders).

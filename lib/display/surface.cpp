@@ -228,6 +228,7 @@ bool KRVSurface::drawText(int x, int y, uint32_t color, platform::Font* font, co
   platform::setBackgroundTransparent(dc, true);
   platform::setTextColor(dc, color);
   if (font != nullptr) platform::selectFont(dc, font);
+  platform::setTextScale(dc, textScale);
   platform::textOut(dc, x, y, text, static_cast<int>(std::strlen(text)));
   if (!heldBefore) releaseDC();
   return true;

@@ -67,6 +67,8 @@ class KRVSurface : public KRVObject {
   bool dcHeld = false;
   // Copies from this surface honour its colour key (set by useColorKey).
   bool colorKeyInUse = false;
+  // drawText draws every glyph pixel as textScale x textScale pixels.
+  int textScale = 1;
 
  private:
   // The lost-surface rule: one restore of the screen and one repeat.

@@ -18,6 +18,29 @@ bool KRVWindow::open(const char* title, platform::InstanceHandle instance) {
                 platform::primaryScreenHeight());
 }
 
+bool KRVWindow::openAs(const char* title, platform::InstanceHandle instance, bool fullScreen) {
+  if (fullScreen) {
+    if (!open(title, instance)) return false;
+  } else if (!create(title, kClassName, instance, platform::WS_OVERLAPPEDWINDOW, 0, 0, windowedWidth,
+                     windowedHeight)) {
+    return false;
+  }
+  fullscreen = fullScreen;
+  return true;
+}
+
+bool KRVWindow::setFullscreen(bool on) {
+  if (!platform::setWindowFullscreen(handle, on, windowedWidth, windowedHeight)) return false;
+  fullscreen = on;
+  return true;
+}
+
+bool KRVWindow::takeFullscreenToggle() {
+  const bool toggle = fullscreenToggle;
+  fullscreenToggle = false;
+  return toggle;
+}
+
 bool KRVWindow::create(const char* title, const char* className, platform::InstanceHandle instance,
                        uint32_t style, int x, int y, int width, int height) {
   // A window still open would go on reporting into this object, and its
@@ -38,6 +61,8 @@ bool KRVWindow::create(const char* title, const char* className, platform::Insta
   platform::setWindowUserData(window, this);
   std::fill(std::begin(keyDown), std::end(keyDown), false);
   escapePressed = false;
+  fullscreenToggle = false;
+  fullscreen = style != platform::WS_OVERLAPPEDWINDOW;
   return true;
 }
 
@@ -82,7 +107,8 @@ platform::MessageResult KRVWindow::windowProc(platform::WindowHandle window, uin
   return platform::defaultWindowProcedure(window, message, wParam, lParam);
 }
 
-void KRVWindow::handleMessage(uint32_t message, platform::MessageParam wParam, platform::MessageLong /*lParam*/) {
+void KRVWindow::handleMessage(uint32_t message, platform::MessageParam wParam, platform::MessageLong lParam) {
+  const auto bits = static_cast<uint32_t>(lParam);
   switch (message) {
     case platform::WM_ACTIVATE: active = (wParam & 0xFFFFu) != 0; break;
     case platform::WM_DESTROY:
@@ -96,6 +122,19 @@ void KRVWindow::handleMessage(uint32_t message, platform::MessageParam wParam, p
       break;
     case platform::WM_KEYUP:
       if (wParam < 256) keyDown[wParam] = false;
+      break;
+    case platform::WM_SYSKEYDOWN:
+      if (wParam == platform::VK_RETURN && (bits & platform::kKeyAltHeldBit) != 0 &&
+          (bits & platform::kKeyWasDownBit) == 0) {
+        fullscreenToggle = true;
+      }
+      break;
+    case platform::WM_SIZE:
+      // The window's own size, kept for its return from full screen.
+      if (!fullscreen && (bits & 0xFFFFu) > 0 && (bits >> 16) > 0) {
+        windowedWidth = static_cast<int32_t>(bits & 0xFFFFu);
+        windowedHeight = static_cast<int32_t>(bits >> 16);
+      }
       break;
     default: break;
   }

@@ -17,6 +17,13 @@ class KRVWindow : public KRVObject {
   ~KRVWindow() override;
 
   bool open(const char* title, platform::InstanceHandle instance);
+  // Opens it as a resizable window of windowedWidth x windowedHeight, or
+  // over the whole screen as open does.
+  bool openAs(const char* title, platform::InstanceHandle instance, bool fullScreen);
+  // Switches between the whole screen and the window of the windowed size.
+  bool setFullscreen(bool on);
+  // Takes the request of Alt+Enter (made since the last call).
+  bool takeFullscreenToggle();
   bool create(const char* title, const char* className, platform::InstanceHandle instance,
               uint32_t style, int x, int y, int width, int height);
   // The last key-down code not yet taken, or -1; empties it.
@@ -37,4 +44,11 @@ class KRVWindow : public KRVObject {
   // it stays set when the key-up follows in the same drain, so that a quick
   // tap still ends the program.
   bool escapePressed = false;
+  // Full screen, or a window of the windowed size (its inner size, kept
+  // while the window is full screen so that it comes back the same).
+  bool fullscreen = true;
+  int32_t windowedWidth = 1280;
+  int32_t windowedHeight = 960;
+  // Alt+Enter went down (not by auto-repeat) and was not taken yet.
+  bool fullscreenToggle = false;
 };

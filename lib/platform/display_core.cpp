@@ -439,6 +439,10 @@ void selectFont(DeviceContext* context, Font* font) {
   if (context != nullptr) context->font = font;
 }
 
+void setTextScale(DeviceContext* context, int scale) {
+  if (context != nullptr) context->scale = scale < 1 ? 1 : (scale > 64 ? 64 : scale);
+}
+
 bool textOut(DeviceContext* context, int x, int y, const char* bytes, int length) {
   if (context == nullptr || context->surface == nullptr || bytes == nullptr || length < 0) return false;
   return drawTextOnSurface(*context->surface, *context, x, y, bytes, length);

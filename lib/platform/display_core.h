@@ -17,6 +17,7 @@ struct DeviceContext {
   bool transparent = false;
   uint32_t textColor = 0;  // 0x00BBGGRR
   Font* font = nullptr;
+  int scale = 1;  // each glyph pixel drawn as scale x scale pixels
 };
 
 class DisplaySurface {

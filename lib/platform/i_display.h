@@ -143,6 +143,9 @@ void setBackgroundTransparent(DeviceContext* context, bool transparent);
 void setTextColor(DeviceContext* context, uint32_t colorRef);
 // None selects the default font (the look of the system's GUI font).
 void selectFont(DeviceContext* context, Font* font);
+// Text drawn larger: every pixel of a glyph becomes scale x scale pixels
+// (1, the default, draws the font as it is; values below 1 count as 1).
+void setTextScale(DeviceContext* context, int scale);
 // Windows-1251 bytes with their top-left at (x, y), clipped to the surface.
 // False when no font could be opened (reported once on stderr) or the
 // context is gone; nothing is drawn then.

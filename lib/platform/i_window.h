@@ -23,6 +23,7 @@ using MessageResult = intptr_t;
 // The messages of the window services.
 enum WindowMessage : uint32_t {
   WM_DESTROY = 2,      // the window is being destroyed; sent, never posted
+  WM_SIZE = 5,         // the drawable size changed; lParam: width in bits 0-15, height in bits 16-31, pixels
   WM_ACTIVATE = 6,     // activation changed; low 16 bits of wParam: WA_*
   WM_CLOSE = 16,       // the user asked to close; the default processing destroys the window
   WM_KEYDOWN = 256,    // wParam: virtual-key code; auto-repeat sends more of these
@@ -45,8 +46,10 @@ enum : uint32_t {
   kKeyReleasedBit = 1u << 31,
 };
 
-// The window style of the full-screen window: no border, no caption.
-enum : uint32_t { WS_POPUP = 0x80000000u };
+// The window style of the full-screen window: no border, no caption. A
+// window of WS_OVERLAPPEDWINDOW has a border and caption, is placed by the
+// desktop and can be resized by the user; its size is its inner size.
+enum : uint32_t { WS_POPUP = 0x80000000u, WS_OVERLAPPEDWINDOW = 0x00CF0000u };
 
 // Class styles: redraw all of the window when its width or height changes.
 enum : uint32_t { CS_VREDRAW = 0x0001u, CS_HREDRAW = 0x0002u };
@@ -100,6 +103,16 @@ WindowHandle createWindow(const char* className, const char* title, InstanceHand
 // Shows the window, brings it to the front and paints it. The window becomes
 // the foreground window; the activation arrives as a WM_ACTIVATE message.
 void showWindow(WindowHandle window);
+
+// The size in pixels of what the window shows: the whole screen in full
+// screen, the inner area of a window; on a display with scaled points the
+// pixels, not the points. False for a dead window.
+bool windowDrawableSize(WindowHandle window, int* width, int* height);
+
+// Puts the window over the whole screen, or makes it a resizable window of
+// this inner size. A WM_SIZE follows once the drawable size has changed.
+// False for a dead window.
+bool setWindowFullscreen(WindowHandle window, bool fullscreen, int width, int height);
 
 // Sends WM_DESTROY to the window's procedure, then destroys the window; its
 // messages still in the queue are dropped. False for a handle that is not a

@@ -207,6 +207,23 @@ bool destroyWindow(WindowHandle window) {
   return true;
 }
 
+bool windowDrawableSize(WindowHandle window, int* width, int* height) {
+  if (!isWindow(window)) return false;
+  int w = 0;
+  int h = 0;
+  window_backend::drawableSize(*window, &w, &h);
+  if (width != nullptr) *width = w;
+  if (height != nullptr) *height = h;
+  return true;
+}
+
+bool setWindowFullscreen(WindowHandle window, bool fullscreen, int width, int height) {
+  if (!isWindow(window)) return false;
+  window->style = fullscreen ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+  window_backend::setFullscreen(*window, fullscreen, width, height);
+  return true;
+}
+
 void setWindowUserData(WindowHandle window, void* data) {
   if (isWindow(window)) window->userData = data;
 }

@@ -61,8 +61,12 @@ int screenWidth();
 int screenHeight();
 
 // Makes the back end's window for a new record; false when it cannot, with
-// the back end's reason in reason.
+// the back end's reason in reason. A record of style WS_OVERLAPPEDWINDOW is
+// a window of its width and height, any other covers the screen.
 bool createNative(NativeWindow& window, std::string& reason);
+// The drawable size, and the switch between full screen and a window.
+void drawableSize(const NativeWindow& window, int* width, int* height);
+void setFullscreen(NativeWindow& window, bool fullscreen, int width, int height);
 // Shows it; the activation follows as events or queued messages.
 void showNative(NativeWindow& window);
 // Called after WM_DESTROY went to the procedure, before the record goes.

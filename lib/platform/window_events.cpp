@@ -63,6 +63,12 @@ EventAction translateEvent(const PlatformEvent& event) {
       action.wheel = event.wheel;
       return action;
     case Kind::kRenderReset: action.renderReset = true; return action;
+    case Kind::kResized:
+      action.post = true;
+      action.message = WM_SIZE;
+      action.lParam = static_cast<MessageLong>((static_cast<uint32_t>(event.width) & 0xFFFFu) |
+                                               ((static_cast<uint32_t>(event.height) & 0xFFFFu) << 16));
+      return action;
     case Kind::kOther: break;
   }
   return action;

@@ -25,6 +25,7 @@ struct PlatformEvent {
     kQuit,            // the system asks the program to end: every window is asked to close
     kMouseMotion,     // relative motion in device counts
     kRenderReset,     // the renderer lost its targets or its device
+    kResized,         // the drawable size is now width x height pixels
   };
   Kind kind = Kind::kOther;
   int scancode = 0;     // the physical key (USB HID usage)
@@ -35,6 +36,8 @@ struct PlatformEvent {
   int32_t motionX = 0;  // positive to the right
   int32_t motionY = 0;  // positive down
   int32_t wheel = 0;    // positive away from the user
+  int width = 0;        // kResized
+  int height = 0;
 };
 
 // What the services do about one event.

@@ -40,7 +40,8 @@ std::string readText(const std::string& path) {
 ProgramResult runProgram(const std::string& program, const std::string& arguments, const fixture::TempDir& dir) {
   const std::string out = dir.file("out.txt");
   const std::string err = dir.file("err.txt");
-  const std::string command = "cd " + quoted(VANTOREL_TEST_TEXTURES) + " && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 " +
+  const std::string command = "cd " + quoted(VANTOREL_TEST_TEXTURES) + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" +
+                              quoted(dir.file("config")) + " HOME=" + quoted(dir.file("home")) + " timeout 60 " +
                               quoted(program) + " " + arguments + " >" + quoted(out) + " 2>" + quoted(err);
   const int raw = std::system(command.c_str());
   return {raw == -1 ? -1 : (raw >> 8) & 0xFF, readText(out), readText(err)};

@@ -44,7 +44,7 @@ TEST_F(RunningProgram, CyclingCommandsReturnToTheirStart) {
 }
 
 TEST_F(RunningProgram, KeysOutsideTheTableChangeNothing) {
-  for (uint32_t key : {uint32_t('Q'), uint32_t(116) /* F5 */, uint32_t(0x1FF)}) {
+  for (uint32_t key : {uint32_t('Q'), uint32_t(117) /* F6 */, uint32_t(0x1FF)}) {
     tap(key);
     frameAfterMessages();
     EXPECT_FALSE(game->helpDirty) << key;

@@ -97,7 +97,8 @@ TEST(ProgramOptions, UsageListsEveryOptionWithItsValue) {
     EXPECT_EQ(usage.rfind("usage: " + name + " ", 0), 0u) << usage;
     for (const cli::Option& option : programCommandLine(unused, executable).options) {
       std::string expected = option.name;
-      if (option.valueName != nullptr) expected += std::string(" ") + option.valueName;
+      if (option.valueName != nullptr && option.valueOptional) expected += std::string(" [") + option.valueName + "]";
+      else if (option.valueName != nullptr) expected += std::string(" ") + option.valueName;
       EXPECT_NE(usage.find(expected), std::string::npos) << expected;
       EXPECT_NE(usage.find(option.help), std::string::npos) << option.help;
     }

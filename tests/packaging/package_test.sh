@@ -15,6 +15,9 @@ for tool in cpack dpkg-deb Xvfb matchbox-window-manager xdotool import convert c
 done
 
 work=$(mktemp -d)
+# The unpacked program keeps its settings here, never in the user's folders.
+mkdir -p "$work/config" "$work/home"
+export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
 source "$(dirname "$0")/../app/x_session.sh"
 
 # Starts "$@" in folder $1 with its output in $work/game.log; waits for the
@@ -88,16 +91,17 @@ expected="./usr/games/vantorel
 ./usr/games/vantorel-shot
 ./usr/games/vantorel-texcheck
 ./usr/games/vantorel-textures
-./usr/share/applications/vantorel.desktop
+./usr/share/applications/org.vantorel.Vantorel.desktop
 ./usr/share/doc/vantorel/changelog.gz
 ./usr/share/doc/vantorel/copyright
-./usr/share/icons/hicolor/256x256/apps/vantorel.png
+./usr/share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png
 ./usr/share/man/man1/vantorel-bench.1.gz
 ./usr/share/man/man1/vantorel-shot.1.gz
 ./usr/share/man/man1/vantorel-texcheck.1.gz
 ./usr/share/man/man1/vantorel-textures.1.gz
 ./usr/share/man/man6/vantorel-headless.6.gz
 ./usr/share/man/man6/vantorel.6.gz
+./usr/share/metainfo/org.vantorel.Vantorel.metainfo.xml
 ./usr/share/vantorel/bricks_copyright.bmp
 ./usr/share/vantorel/bricks_graffity.bmp
 ./usr/share/vantorel/bricks_regular.bmp
@@ -117,23 +121,27 @@ dpkg-deb -e "$package" "$work/control"
 (cd "$root" && md5sum --quiet -c "$work/control/md5sums") || fail "the md5sums do not match the files"
 
 echo "== icon, desktop entry, manual pages"
-[ "$(identify -format '%m %wx%h' "$root/usr/share/icons/hicolor/256x256/apps/vantorel.png")" = "PNG 256x256" ] ||
+[ "$(identify -format '%m %wx%h' "$root/usr/share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png")" = "PNG 256x256" ] ||
   fail "the icon is not a 256 x 256 PNG"
 # The icon is the frame tool's view; an independent PNG reader must see the
 # very pixels the tool writes as BMP.
 (cd "$root/usr/share/vantorel" &&
   "$root/usr/games/vantorel-shot" --size 256x256 --pos 17200,4400 --heading 4.75 --out "$work/icon.bmp") ||
   fail "the unpacked vantorel-shot failed"
-differing=$(compare -metric AE "$root/usr/share/icons/hicolor/256x256/apps/vantorel.png" "$work/icon.bmp" null: 2>&1 || true)
+differing=$(compare -metric AE "$root/usr/share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png" "$work/icon.bmp" null: 2>&1 || true)
 [ "$(integer "${differing%% *}")" = 0 ] || fail "the icon differs from the rendered view in $differing pixels"
-icon_colours=$(identify -format '%k' "$root/usr/share/icons/hicolor/256x256/apps/vantorel.png")
+icon_colours=$(identify -format '%k' "$root/usr/share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png")
 [ "$(integer "$icon_colours")" -gt 256 ] || fail "the icon shows no textured view ($icon_colours colours)"
-desktop="$root/usr/share/applications/vantorel.desktop"
-for line in '[Desktop Entry]' 'Type=Application' 'Name=Vantorel' 'Exec=vantorel' 'Icon=vantorel'; do
+desktop="$root/usr/share/applications/org.vantorel.Vantorel.desktop"
+# Exec passes no options: the settings file, not the menu, says how it starts.
+for line in '[Desktop Entry]' 'Type=Application' 'Name=Vantorel' 'Exec=vantorel' 'Icon=org.vantorel.Vantorel'; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks '$line'"
 done
 grep -qE '^Categories=(.*;)?Game;' "$desktop" || fail "the desktop entry is not in the Game category"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop" || fail "desktop-file-validate"; fi
+metainfo="$root/usr/share/metainfo/org.vantorel.Vantorel.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+  { sed 's/^/    /' "$work/appstream.log"; fail "appstreamcli validate refuses the metainfo"; }
 for page in "$root"/usr/share/man/man*/*.gz; do
   gzip -t "$page" || fail "$page is not gzip"
   # A page that only names another (".so man6/vantorel.6") must name one that is there.
@@ -165,7 +173,7 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/vantorel >"$work/in
   { cat "$work/install.log"; fail "cmake --install failed"; }
 staged="$work/stage/opt/vantorel"
 for file in bin/vantorel bin/vantorel-textures bin/vantorel-texcheck bin/vantorel-shot bin/vantorel-bench \
-  share/vantorel/ground.bmp share/applications/vantorel.desktop share/icons/hicolor/256x256/apps/vantorel.png \
+  share/vantorel/ground.bmp share/applications/org.vantorel.Vantorel.desktop share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png share/metainfo/org.vantorel.Vantorel.metainfo.xml \
   share/man/man6/vantorel.6.gz share/man/man1/vantorel-shot.1.gz; do
   [ -f "$staged/$file" ] || fail "cmake --install put no $file under the prefix"
 done

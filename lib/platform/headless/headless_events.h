@@ -42,6 +42,10 @@ WindowHandle focusWindow();
 // script since). Input devices bound at the foreground level read only then.
 bool isForeground(WindowHandle window);
 
+// The window's drawable size becomes width x height, as when the user drags
+// its border; the WM_SIZE follows in the queue. False for a dead window.
+bool resizeWindow(WindowHandle window, int width, int height);
+
 // What a window was created with.
 struct WindowRecord {
   std::string className;

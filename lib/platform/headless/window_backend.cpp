@@ -53,6 +53,23 @@ int screenHeight() { return state().desktopHeight; }
 
 bool createNative(NativeWindow& /*window*/, std::string& /*reason*/) { return true; }
 
+// A full-screen window shows the desktop whatever size it was made with; a
+// window shows its own size.
+void drawableSize(const NativeWindow& window, int* width, int* height) {
+  const bool windowed = window.style == WS_OVERLAPPEDWINDOW;
+  *width = windowed ? window.width : state().desktopWidth;
+  *height = windowed ? window.height : state().desktopHeight;
+}
+
+void setFullscreen(NativeWindow& window, bool fullscreen, int width, int height) {
+  // The style has already changed; the record keeps the window's own size.
+  if (!fullscreen) {
+    window.width = width;
+    window.height = height;
+  }
+  headless::postSizeMessage(&window);
+}
+
 void showNative(NativeWindow& window) {
   // One foreground window at a time: the others are deactivated first.
   for (NativeWindow* other : liveWindows()) {

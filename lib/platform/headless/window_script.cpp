@@ -80,6 +80,21 @@ bool postActivation(bool active) {
   return true;
 }
 
+void postSizeMessage(WindowHandle window) {
+  PlatformEvent event;
+  event.kind = PlatformEvent::Kind::kResized;
+  windowDrawableSize(window, &event.width, &event.height);
+  applyEventAction(window, translateEvent(event));
+}
+
+bool resizeWindow(WindowHandle window, int width, int height) {
+  if (!isWindow(window)) return false;
+  window->width = width;
+  window->height = height;
+  postSizeMessage(window);
+  return true;
+}
+
 bool postCloseRequest() {
   const WindowHandle window = focusWindow();
   if (window == nullptr) return false;

@@ -1,6 +1,8 @@
 // The SDL input back end: the mouse reads SDL's relative motion, gathered by
 // the event drain; while a mouse device is acquired the pointer is in
-// relative mode (hidden, held in the window, unscaled counts). The keyboard
+// relative mode (hidden, held in the window, unscaled counts): always in
+// full screen, in a window only once a click has grabbed it, until the
+// window loses the focus, as the desktop's other programs expect. The keyboard
 // device reads SDL's key states as zeros: the keyboard reaches this system
 // through window messages.
 #include <SDL.h>
@@ -8,16 +10,64 @@
 #include <cstring>
 
 #include "lib/platform/mouse_core.h"
+#include "lib/platform/sdl/sdl_shared.h"
 #include "lib/platform/sdl/window_sdl.h"
 
 namespace platform {
 namespace {
 
 int acquiredMice = 0;
+SDL_Window* mouseWindow = nullptr;  // the window of the last acquired mouse
+bool grabbedInWindow = false;       // a click in the window took the pointer
+
+bool isFullscreen(SDL_Window* window) {
+  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool pointerTaken() { return acquiredMice > 0 && (isFullscreen(mouseWindow) || grabbedInWindow); }
+
+// Relative mode while the pointer is taken; the cursor shows over a window
+// whose pointer is free, so that the user sees where to click.
+void applyPointerGrab() {
+  if (!sdl::videoReady()) return;
+  const bool taken = pointerTaken();
+  SDL_SetRelativeMouseMode(taken ? SDL_TRUE : SDL_FALSE);
+  if (!taken && acquiredMice > 0 && mouseWindow != nullptr && !isFullscreen(mouseWindow)) {
+    SDL_ShowCursor(SDL_ENABLE);
+  } else if (sdl::cursorHiddenByProgram()) {
+    SDL_ShowCursor(SDL_DISABLE);
+  }
+}
 
 }  // namespace
 
 namespace sdl {
+
+bool pointerEventUsed(const SDL_Event& event) {
+  if (acquiredMice == 0 || mouseWindow == nullptr || isFullscreen(mouseWindow)) return false;
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (grabbedInWindow || SDL_GetWindowFromID(event.button.windowID) != mouseWindow) return false;
+      grabbedInWindow = true;
+      applyPointerGrab();
+      return true;
+    case SDL_MOUSEMOTION: return !grabbedInWindow;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && grabbedInWindow) {
+        grabbedInWindow = false;
+        applyPointerGrab();
+      }
+      return false;
+    default: return false;
+  }
+}
+
+void pointerWindowChanged(SDL_Window* window) {
+  // Leaving full screen keeps the pointer of a walk under way.
+  if (window == mouseWindow && isFullscreen(window)) grabbedInWindow = true;
+  mouseWindow = window;
+  applyPointerGrab();
+}
 
 void releasePointerForDialog() {
   if (SDL_GetRelativeMouseMode() == SDL_TRUE) SDL_SetRelativeMouseMode(SDL_FALSE);
@@ -36,7 +86,12 @@ void deviceAcquired(InputDevice& device) {
   if (!sdl::videoReady()) return;
   // Counts must not depend on how the window scales its picture.
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
-  SDL_SetRelativeMouseMode(SDL_TRUE);
+  SDL_Window* window = sdl::windowOf(device.window);
+  if (window != nullptr && window != mouseWindow) {
+    mouseWindow = window;
+    grabbedInWindow = false;
+  }
+  applyPointerGrab();
 }
 
 void deviceUnacquired(InputDevice& device) {
@@ -49,6 +104,10 @@ void deviceUnacquired(InputDevice& device) {
 void deviceReleased(InputDevice& device) {
   if (device.kind != InputDeviceKind::kSystemMouse) return;
   if (acquiredMice == 0 && sdl::videoReady()) SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (acquiredMice == 0) {
+    mouseWindow = nullptr;
+    grabbedInWindow = false;
+  }
 }
 
 void readMouseButtons(uint8_t buttons[4]) {

@@ -1,5 +1,5 @@
-// The SDL window back end: one borderless full-screen-desktop SDL window per
-// window record, the desktop size of display 0, the cursor, and the error
+// The SDL window back end: one SDL window per window record, borderless over
+// the whole desktop or a resizable window, switched between the two in place, the desktop size of display 0, the cursor, and the error
 // box as an SDL message box. SDL's video starts with the first window (or
 // the first desktop-size query) and stops when the last window goes.
 #include <SDL.h>
@@ -89,6 +89,8 @@ bool ensureVideo() {
 
 bool videoReady() { return videoStarted; }
 
+bool cursorHiddenByProgram() { return !cursorShown; }
+
 SDL_Window* windowOf(WindowHandle window) {
   return isWindow(window) ? sdlWindowOf(*window) : nullptr;
 }
@@ -107,10 +109,16 @@ bool createNative(NativeWindow& window, std::string& reason) {
     reason = videoFailure;
     return false;
   }
-  // The window always covers the desktop: the display service scales its
-  // frames into it, so the display mode never changes the real screen.
-  const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-  SDL_Window* sdlWindow = SDL_CreateWindow(window.title.c_str(), window.x, window.y, window.width > 0 ? window.width : 1,
+  // Full screen covers the desktop: the display service scales its frames
+  // into it, so the display mode never changes the real screen. A window is
+  // placed by the desktop, centred, and scaled into the same way.
+  const bool windowed = window.style == WS_OVERLAPPEDWINDOW;
+  const Uint32 flags = windowed ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI
+                                : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN |
+                                      SDL_WINDOW_ALLOW_HIGHDPI;
+  const int x = windowed ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : window.x;
+  const int y = windowed ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : window.y;
+  SDL_Window* sdlWindow = SDL_CreateWindow(window.title.c_str(), x, y, window.width > 0 ? window.width : 1,
                                            window.height > 0 ? window.height : 1, flags);
   if (sdlWindow == nullptr) {
     reason = SDL_GetError();
@@ -120,6 +128,24 @@ bool createNative(NativeWindow& window, std::string& reason) {
   sdl::watchX11Window(sdlWindow);
   ++sdlWindowCount;
   return true;
+}
+
+void drawableSize(const NativeWindow& window, int* width, int* height) {
+  SDL_GetWindowSizeInPixels(sdlWindowOf(window), width, height);
+}
+
+void setFullscreen(NativeWindow& window, bool fullscreen, int width, int height) {
+  SDL_Window* sdlWindow = sdlWindowOf(window);
+  if (fullscreen) {
+    SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(sdlWindow, 0);
+    SDL_SetWindowBordered(sdlWindow, SDL_TRUE);
+    SDL_SetWindowResizable(sdlWindow, SDL_TRUE);
+    SDL_SetWindowSize(sdlWindow, width, height);
+    SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  sdl::pointerWindowChanged(sdlWindow);
 }
 
 void showNative(NativeWindow& window) {

@@ -19,4 +19,15 @@ PlatformEvent platformEventOf(const SDL_Event& event);
 // and shown.
 void releasePointerForDialog();
 
+// The pointer's grab: in full screen the mouse turns the view whenever a
+// mouse device is acquired; in a window only once a click in the window has
+// grabbed the pointer, until the window loses the focus. True when the
+// event is used up by the grab (the grabbing click, motion while the
+// pointer is free), so that it reaches nobody else.
+bool pointerEventUsed(const SDL_Event& event);
+// The window went to or from full screen.
+void pointerWindowChanged(SDL_Window* window);
+// The program hid the cursor (its counter is below 0).
+bool cursorHiddenByProgram();
+
 }  // namespace platform::sdl

@@ -34,6 +34,7 @@ Uint32 windowIdOf(const SDL_Event& event) {
 
 void handle(const SDL_Event& event) {
   sdl::noteX11Event(event);
+  if (sdl::pointerEventUsed(event)) return;
   const PlatformEvent platformEvent = sdl::platformEventOf(event);
   if (platformEvent.kind == PlatformEvent::Kind::kOther) return;
   WindowHandle target = windowOfId(windowIdOf(event));
@@ -84,6 +85,12 @@ PlatformEvent platformEventOf(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = Kind::kFocusLost; break;
         case SDL_WINDOWEVENT_MINIMIZED: out.kind = Kind::kMinimized; break;
         case SDL_WINDOWEVENT_CLOSE: out.kind = Kind::kCloseRequested; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          out.kind = Kind::kResized;
+          SDL_Window* window = SDL_GetWindowFromID(event.window.windowID);
+          if (window != nullptr) SDL_GetWindowSizeInPixels(window, &out.width, &out.height);
+          break;
+        }
         default: break;
       }
       break;

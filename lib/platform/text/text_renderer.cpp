@@ -108,19 +108,44 @@ void putPixel(DisplaySurface& surface, int x, int y, uint32_t value) {
   }
 }
 
+// The text with every glyph pixel as a scale x scale block, clipped to the
+// surface like the plain drawing.
+void drawScaled(DisplaySurface& surface, GlyphCache& cache, int x, int y, const char* bytes, int length, int scale,
+                uint32_t ink) {
+  int64_t pen = x;
+  for (int i = 0; i < length && pen < surface.width; ++i) {
+    const Glyph& glyph = glyphOf(cache, static_cast<uint8_t>(bytes[i]));
+    for (int row = 0; row < glyph.height; ++row) {
+      const uint8_t* lit = glyph.lit.data() + static_cast<size_t>(row) * glyph.width;
+      for (int column = 0; column < glyph.width; ++column) {
+        if (lit[column] == 0) continue;
+        const int64_t left = std::max<int64_t>(pen + int64_t{column} * scale, 0);
+        const int64_t right = std::min<int64_t>(pen + int64_t{column + 1} * scale, surface.width);
+        const int64_t top = std::max<int64_t>(int64_t{y} + int64_t{row} * scale, 0);
+        const int64_t bottom = std::min<int64_t>(int64_t{y} + int64_t{row + 1} * scale, surface.height);
+        for (int64_t py = top; py < bottom; ++py) {
+          for (int64_t px = left; px < right; ++px) putPixel(surface, static_cast<int>(px), static_cast<int>(py), ink);
+        }
+      }
+    }
+    pen += int64_t{glyph.advance} * scale;
+  }
+}
+
 }  // namespace
 
 bool drawTextOnSurface(DisplaySurface& surface, const DeviceContext& context, int x, int y, const char* bytes,
                        int length) {
   GlyphCache* cache = cacheFor(context.font);
   if (cache == nullptr) return false;
-  const int lineHeight = TTF_FontHeight(cache->font);
+  const int scale = context.scale > 1 ? context.scale : 1;
+  const int lineHeight = TTF_FontHeight(cache->font) * scale;
 
   // Positions in 64 bits: a pen far off the surface cannot overflow.
   if (!context.transparent) {
     // An opaque background is a white box behind the whole text.
     int64_t width = 0;
-    for (int i = 0; i < length; ++i) width += glyphOf(*cache, static_cast<uint8_t>(bytes[i])).advance;
+    for (int i = 0; i < length; ++i) width += int64_t{glyphOf(*cache, static_cast<uint8_t>(bytes[i])).advance} * scale;
     const uint32_t white = packColor(0x00FFFFFF, surface.format);
     const int64_t left = std::max<int64_t>(x, 0);
     const int64_t right = std::min<int64_t>(int64_t{x} + width, surface.width);
@@ -134,6 +159,10 @@ bool drawTextOnSurface(DisplaySurface& surface, const DeviceContext& context, in
   }
 
   const uint32_t ink = packColor(context.textColor, surface.format);
+  if (scale > 1) {
+    drawScaled(surface, *cache, x, y, bytes, length, scale, ink);
+    return true;
+  }
   int64_t pen = x;
   for (int i = 0; i < length && pen < surface.width; ++i) {
     const Glyph& glyph = glyphOf(*cache, static_cast<uint8_t>(bytes[i]));

@@ -1,0 +1,59 @@
+// Reading the settings before the walk and writing them after it.
+#include "app/run_settings.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "lib/platform/i_user_folders.h"
+
+namespace {
+EntrySettings* current = nullptr;
+
+void say(const std::string& line) { std::fprintf(stderr, "vantorel: %s\n", line.c_str()); }
+}  // namespace
+
+void setEntrySettings(EntrySettings* settings) { current = settings; }
+EntrySettings* entrySettings() { return current; }
+
+std::string userSettingsPath() {
+  const std::string folder = platform::userConfigFolder();
+  return folder.empty() ? std::string() : folder + "/vantorel/vantorel.conf";
+}
+
+void prepareRunSettings(const ProgramOptions& options, bool readFile, RunSettings& run) {
+  const settings::SettingsTable& table = walkSettingsTable();
+  run = RunSettings{};
+  run.fromFile = settings::defaultValues(table);
+  if (readFile && !options.noConfig) {
+    const std::string path = !options.configFile.empty() ? options.configFile : userSettingsPath();
+    run.useFile = true;
+    if (path.empty()) {
+      say("no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set); they are not kept");
+      run.useFile = false;
+    } else {
+      std::vector<std::string> lines;
+      settings::loadSettingsFile(path, table, run.file, lines);
+      for (const std::string& line : lines) say(line);
+      run.fromFile = run.file.parsed.values;
+    }
+  }
+  run.entry.start = run.fromFile;
+  for (const auto& [entry, value] : options.settingOverrides) run.entry.start[static_cast<size_t>(entry)] = value;
+}
+
+void finishRunSettings(const RunSettings& run) {
+  if (!run.useFile || run.entry.atEnd.size() != run.fromFile.size()) return;
+  // What the user changed during the walk goes into the file; what the
+  // command line set for this run alone does not.
+  WalkValues toSave = run.fromFile;
+  bool userChanged = false;
+  for (size_t i = 0; i < toSave.size(); ++i) {
+    if (run.entry.atEnd[i] == run.entry.start[i]) continue;
+    toSave[i] = run.entry.atEnd[i];
+    userChanged = true;
+  }
+  std::string message;
+  if (!settings::saveSettingsFile(run.file, walkSettingsTable(), toSave, userChanged, kSettingsFileHeading, message)) {
+    say(message);
+  }
+}
