@@ -1,11 +1,13 @@
-// The entry: opens the window, takes the display, creates the mouse, builds
-// the game, runs the main loop and tears down. Any start-up failure shows the
+// The entry: opens the window, takes the display, creates the mouse, opens
+// the pads, builds the game, runs the main loop and tears down (pictures
+// still being written are finished first). Any start-up failure shows the
 // last reported message and ends the program.
 #include "app/entry.h"
 
 #include "app/demo_session.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/screenshot.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
 #include "world/game.h"
@@ -25,6 +27,9 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
     return 1;
   }
 
+  // Pads are a bonus: without joystick support the walk goes on without them.
+  input.openPads();
+
   DemoSession* demo = entryDemo();
   if (demo != nullptr) demo->beforeGame();
 
@@ -32,7 +37,9 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   Game* game = new Game(&screen);
   platform::hideCursor();
 
+  ScreenshotWriter screenshots;
   MainLoop loop(*game);
+  loop.screenshots = &screenshots;
   int status = 0;
   if (demo != nullptr && !demo->beforeLoop(loop)) {
     showError();

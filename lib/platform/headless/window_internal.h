@@ -7,6 +7,7 @@ namespace platform::headless {
 // Back to the defaults of each file (faults, desktop size, hook, records).
 void resetWindowBackend();
 void resetMouseBackend();
+void resetGamepadBackend();
 
 // Only the pending faults go.
 void clearWindowBackendFaults();
