@@ -45,6 +45,10 @@ class MainLoop {
   MouseTurn mouse;
   // Where the screenshot key sends the frame; none: the key does nothing.
   ScreenshotWriter* screenshots = nullptr;
+  // The entry of kDisplayModes the display is in (app/display_modes.h).
+  int displayMode = 1;
+  // The most frames per second while presenting by copy; 0 for no limit.
+  int32_t fpsLimit = 0;
 
  private:
   bool leaveSeen() const;

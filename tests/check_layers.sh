@@ -27,7 +27,7 @@ layer_of() {
   case "$1" in
     lib/platform/*) echo 0 ;;
     lib/diag/*) echo 1 ;;
-    lib/demo/*) echo 2 ;;
+    lib/demo/* | lib/settings/*) echo 2 ;;
     lib/display/* | lib/input/*) echo 3 ;;
     lib/image/*) echo 4 ;;
     world/*) echo 5 ;;

@@ -37,4 +37,9 @@ class KRVWindow : public KRVObject {
   // it stays set when the key-up follows in the same drain, so that a quick
   // tap still ends the program.
   bool escapePressed = false;
+  // Full screen, or a window of the windowed size (its inner size, kept
+  // while the window is full screen so that it comes back the same).
+  bool fullscreen = true;
+  int32_t windowedWidth = 1280;
+  int32_t windowedHeight = 960;
 };

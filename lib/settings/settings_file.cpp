@@ -1,0 +1,61 @@
+// Loading and saving the settings file through the platform's small-file
+// services.
+#include "lib/settings/settings_file.h"
+
+#include "lib/platform/i_small_file.h"
+
+namespace settings {
+
+void loadSettingsFile(const std::string& path, const SettingsTable& table, SettingsFile& file,
+                      std::vector<std::string>& messages) {
+  file = SettingsFile{};
+  file.path = path;
+  file.parsed.values = defaultValues(table);
+  std::string reason;
+  const auto refuse = [&](const std::string& why) {
+    file.state = FileState::kRefused;
+    messages.push_back(path + ": " + why + "; the defaults are used and the file is left as it is");
+  };
+  switch (platform::readSmallFile(path.c_str(), kMaxFileBytes, file.text, reason)) {
+    case platform::SmallFileRead::kMissing: file.state = FileState::kMissing; return;
+    case platform::SmallFileRead::kDirectory: refuse("is a folder, not a settings file"); return;
+    case platform::SmallFileRead::kNotRegular: refuse("is not a regular file"); return;
+    case platform::SmallFileRead::kUnreadable: refuse("cannot be read (" + reason + ")"); return;
+    case platform::SmallFileRead::kTooLarge:
+      refuse("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+      return;
+    case platform::SmallFileRead::kRead: break;
+  }
+  if (!parseSettingsText(file.text, table, file.parsed)) {
+    const TextFault fault = file.parsed.faults.front();
+    file.parsed = ParsedSettings{};
+    file.parsed.values = defaultValues(table);
+    refuse("line " + std::to_string(fault.line) + ": " + fault.what);
+    return;
+  }
+  file.state = FileState::kRead;
+  for (const TextFault& fault : file.parsed.faults) {
+    messages.push_back(path + ":" + std::to_string(fault.line) + ": " + fault.what);
+  }
+}
+
+bool saveSettingsFile(const SettingsFile& file, const SettingsTable& table, const std::vector<SettingValue>& values,
+                      bool userChanged, const char* heading, std::string& message) {
+  message.clear();
+  switch (file.state) {
+    case FileState::kNone:
+    case FileState::kRefused: return true;
+    case FileState::kRead:
+      if (!file.parsed.faults.empty() && !userChanged) return true;
+      break;
+    case FileState::kMissing: break;
+  }
+  const std::string text = composeSettingsText(file.parsed, table, values, heading);
+  if (file.state == FileState::kRead && text == file.text) return true;
+  std::string reason;
+  if (platform::replaceFileAtomically(file.path, text, reason)) return true;
+  message = "cannot save the settings to " + file.path + ": " + reason;
+  return false;
+}
+
+}  // namespace settings

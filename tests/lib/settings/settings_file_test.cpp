@@ -1,0 +1,218 @@
+// The settings file on disk: every kind of damaged file gives one line, the
+// defaults for what it spoils, and stays untouched; a rewrite keeps the
+// user's other lines; concurrent writers leave one whole file; a folder
+// that cannot be made is one message, not a failure of the walk.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "lib/settings/settings_file.h"
+#include "tests/lib/image/fifo.h"
+#include "tests/lib/image/temp_dir.h"
+#include "tests/lib/settings/settings_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using settings::FileState;
+using settings::SettingValue;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void put(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// What a path holds, to tell that it was left alone: its kind, and for a
+// file its bytes.
+std::string snapshot(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  std::string kind = std::to_string(static_cast<int>(status.type()));
+  if (status.type() == fs::file_type::regular) kind.append(1, ':').append(slurp(path));
+  return kind;
+}
+
+bool runningWithoutPermissionChecks(const fixture::TempDir& dir) {
+  const std::string probe = dir.file("probe");
+  put(probe, "x");
+  fs::permissions(probe, fs::perms::none);
+  const bool readable = std::ifstream(probe).good();
+  fs::permissions(probe, fs::perms::owner_all);
+  return readable;
+}
+
+TEST(SettingsFileTest, EachDamagedFileGivesOneLineTheDefaultsAndIsLeftAlone) {
+  fixture::TempDir dir;
+  const bool root = runningWithoutPermissionChecks(dir);
+  const struct Case {
+    const char* name;
+    void (*make)(const std::string& path);
+    FileState state;
+    const char* lineHas;
+    int32_t mip;  // what the file gives mip_mode (the default is 2)
+  } cases[] = {
+      {"bad value", [](const std::string& p) { put(p, "mip_mode = 1\nwalls = purple\n"); }, FileState::kRead,
+       ":2: 'walls': 'purple' is not on or off; the default on is used", 1},
+      {"unknown key", [](const std::string& p) { put(p, "mip_mode = 0\nfog = on\n"); }, FileState::kRead,
+       ":2: unknown key 'fog'; the line is kept and not used", 0},
+      {"binary junk", [](const std::string& p) { put(p, std::string("mip_mode = 1\n\x7f" "ELF\x02\x01\x01\0\0\0", 23)); },
+       FileState::kRefused, ": line 2: not a text file (control byte 2); the defaults are used", 2},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }, FileState::kRefused,
+       ": is a folder, not a settings file; the defaults are used", 2},
+      {"unreadable", [](const std::string& p) { put(p, "mip_mode = 1\n"); fs::permissions(p, fs::perms::none); },
+       FileState::kRefused, ": cannot be read (Permission denied)", 2},
+      {"a link loop", [](const std::string& p) { fs::create_symlink(p, p); }, FileState::kRefused,
+       ": cannot be read (Too many levels of symbolic links)", 2},
+      {"a FIFO", [](const std::string& p) { ASSERT_TRUE(fixture::makeFifo(p)); }, FileState::kRefused,
+       ": is not a regular file; the defaults are used", 2},
+      {"a 1 MB line", [](const std::string& p) { put(p, "mip_mode = 0\n" + std::string(1 << 20, '#') + "x\n"); },
+       FileState::kRead, ":2: longer than 1024 bytes", 0},
+      {"too large", [](const std::string& p) { put(p, std::string(settings::kMaxFileBytes + 1, '\n')); },
+       FileState::kRefused, ": is larger than 4194304 bytes", 2},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (root && std::string(c.name) == "unreadable") continue;  // root reads a file of mode 000
+    const std::string path = dir.file("vantorel" + std::to_string(index++) + ".conf");
+    c.make(path);
+    const std::string before = snapshot(path);
+
+    settings::SettingsFile file;
+    std::vector<std::string> lines;
+    settings::loadSettingsFile(path, fixture::kTable, file, lines);
+    EXPECT_EQ(file.state, c.state);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(path, 0), 0u) << lines[0];  // it names the file
+    EXPECT_NE(lines[0].find(c.lineHas), std::string::npos) << lines[0];
+    EXPECT_EQ(file.parsed.values[0].number, c.mip);
+    EXPECT_EQ(file.parsed.values[2].number, 0);
+
+    // An exit without a change by the user leaves it as it was.
+    std::string message;
+    EXPECT_TRUE(settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, false, "#\n", message));
+    EXPECT_EQ(snapshot(path), before);
+    // A file refused whole is not replaced even after a change: its lines
+    // were never read, so writing would lose them.
+    if (c.state == FileState::kRefused) {
+      std::vector<SettingValue> changed = file.parsed.values;
+      changed[0] = {0, 0};
+      EXPECT_TRUE(settings::saveSettingsFile(file, fixture::kTable, changed, true, "#\n", message));
+      EXPECT_EQ(snapshot(path), before);
+    }
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace | fs::perm_options::nofollow, ignored);
+  }
+}
+
+TEST(SettingsFileTest, AFaultyFileIsRewrittenOnceTheUserChangesASettingAndKeepsItsOtherLines) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("vantorel.conf");
+  const std::string original = "# my notes\nmip_mode = 1\nwalls = purple\nfog = on\n";
+  put(path, original);
+  settings::SettingsFile file;
+  std::vector<std::string> lines;
+  settings::loadSettingsFile(path, fixture::kTable, file, lines);
+  ASSERT_EQ(lines.size(), 2u);
+
+  std::vector<SettingValue> values = file.parsed.values;
+  values[2] = {60, 0};  // fps_limit
+  std::string message;
+  ASSERT_TRUE(settings::saveSettingsFile(file, fixture::kTable, values, true, "#\n", message)) << message;
+  const std::string after = slurp(path);
+  EXPECT_EQ(after.rfind("# my notes\nmip_mode = 1\nwalls = purple\nfog = on\n", 0), 0u) << after;
+  EXPECT_NE(after.find("\nfps_limit = 60\n"), std::string::npos) << after;
+  // Nothing but the file itself is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(SettingsFileTest, AMissingFileIsMadeWithItsFolderAndALinkedFileIsReplacedThroughItsLink) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("config/vantorel/vantorel.conf");
+  settings::SettingsFile file;
+  std::vector<std::string> lines;
+  settings::loadSettingsFile(path, fixture::kTable, file, lines);
+  EXPECT_EQ(file.state, FileState::kMissing);
+  EXPECT_TRUE(lines.empty());
+  std::string message;
+  ASSERT_TRUE(settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, false, "# new\n", message))
+      << message;
+  EXPECT_EQ(slurp(path).rfind("# new\n", 0), 0u);
+
+  // A settings file kept elsewhere and linked in stays linked.
+  const std::string kept = dir.file("dotfiles.conf");
+  put(kept, "mip_mode = 1\n");
+  const std::string link = dir.file("linked.conf");
+  fs::create_symlink(kept, link);
+  settings::loadSettingsFile(link, fixture::kTable, file, lines);
+  std::vector<SettingValue> values = file.parsed.values;
+  values[0] = {0, 0};
+  ASSERT_TRUE(settings::saveSettingsFile(file, fixture::kTable, values, true, "#\n", message)) << message;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(slurp(kept).rfind("mip_mode = off\n", 0), 0u) << slurp(kept);
+}
+
+TEST(SettingsFileTest, AFolderThatCannotBeMadeIsOneMessage) {
+  fixture::TempDir dir;
+  put(dir.file("home"), "a file where the home folder should be");
+  settings::SettingsFile file;
+  std::vector<std::string> lines;
+  const std::string path = dir.file("home/.config/vantorel/vantorel.conf");
+  settings::loadSettingsFile(path, fixture::kTable, file, lines);
+  EXPECT_TRUE(lines.empty());
+  std::string message;
+  EXPECT_FALSE(settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, false, "#\n", message));
+  EXPECT_NE(message.find("cannot save the settings to " + path), std::string::npos) << message;
+  EXPECT_EQ(message.find('\n'), std::string::npos);
+}
+
+TEST(SettingsFileTest, WritersAtTheSameTimeLeaveOneWholeFile) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("vantorel.conf");
+  std::atomic<bool> stop{false};
+  std::atomic<int> faults{0};
+  const auto writer = [&](int32_t fps) {
+    settings::SettingsFile file;
+    file.path = path;
+    file.state = FileState::kMissing;
+    file.parsed.values = settings::defaultValues(fixture::kTable);
+    std::vector<SettingValue> values = file.parsed.values;
+    values[2] = {fps, 0};
+    std::string message;
+    for (int i = 0; i < 200; ++i) {
+      if (!settings::saveSettingsFile(file, fixture::kTable, values, true, "# whole\n", message)) ++faults;
+    }
+  };
+  std::thread reader([&] {
+    while (!stop) {
+      const std::string text = slurp(path);
+      if (text.empty()) continue;  // not made yet
+      settings::ParsedSettings parsed;
+      if (!settings::parseSettingsText(text, fixture::kTable, parsed) || !parsed.faults.empty() ||
+          text.rfind("# whole\n", 0) != 0 ||
+          (parsed.values[2].number != 30 && parsed.values[2].number != 60)) {
+        ++faults;
+      }
+    }
+  });
+  std::thread first(writer, 30);
+  std::thread second(writer, 60);
+  first.join();
+  second.join();
+  stop = true;
+  reader.join();
+  EXPECT_EQ(faults.load(), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+}  // namespace
