@@ -26,6 +26,8 @@ echo "== Real window under a virtual X server"
 tests/app/real_window_test.sh build/release
 echo "== Demos in the real window"
 tests/app/real_window_demo_test.sh build/release
+echo "== Gamepads on the real back end (SDL's virtual joysticks)"
+tests/app/real_window_pad_test.sh build/release
 echo "== The Debian package, from the Release build"
 tests/packaging/package_test.sh build/release
 echo "== All tests passed"
