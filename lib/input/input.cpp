@@ -102,6 +102,12 @@ bool KRVInput::openPads() {
   return padsOpen;
 }
 
+void KRVInput::closePads() {
+  if (padsOpen) platform::closeGamepads();
+  padsOpen = false;
+  pads = platform::GamepadState{};
+}
+
 void KRVInput::pollPads() {
   platform::GamepadState all;
   int32_t sums[platform::kPadTriggerLeft] = {};
@@ -142,9 +148,7 @@ void KRVInput::pollKeyboard() {
 int32_t KRVInput::mouseDeltaX() { return mouseDevice != nullptr ? mouseState.lX : 0; }
 
 void KRVInput::releaseAll() {
-  if (padsOpen) platform::closeGamepads();
-  padsOpen = false;
-  pads = platform::GamepadState{};
+  closePads();
   std::free(keyState);
   keyState = nullptr;
   if (directInput != nullptr) platform::releaseInputSystem(directInput);

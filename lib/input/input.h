@@ -37,6 +37,8 @@ class KRVInput : public KRVObject {
   // Starts reading the gamepads, those plugged in now and later. False when
   // the system offers none; the walk goes on without them.
   bool openPads();
+  // Stops reading the pads; padState is at rest from now on.
+  void closePads();
   void pollPads();
   // All pads together as of the last poll: stick axes added (and held to
   // their range), triggers the furthest pulled, buttons held on any pad. At
