@@ -28,6 +28,8 @@ echo "== Demos in the real window"
 tests/app/real_window_demo_test.sh build/release
 echo "== The window, the desktop mode and the settings file in the real window"
 tests/app/real_window_desktop_test.sh build/release
+echo "== Gamepads on the real back end (SDL's virtual joysticks)"
+tests/app/real_window_pad_test.sh build/release
 echo "== The Debian package, from the Release build"
 tests/packaging/package_test.sh build/release
 echo "== All tests passed"

@@ -2,9 +2,12 @@
 // drain.
 #include "app/demo_recorder.h"
 
+#include <cstdio>
+
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "lib/platform/i_clock.h"
+#include "lib/platform/i_gamepad.h"
 
 DemoRecorder::~DemoRecorder() { stopListening(); }
 
@@ -29,6 +32,12 @@ bool DemoRecorder::beforeLoop(MainLoop& loop) {
   lastClock = platform::fakeClockNanoseconds();
   pendingStep = lastClock - start.clockStart;
   messages.reserve(64);
+  // The file has no place for the pads' states yet: a walk recorded with a
+  // pad would not play back as it was, so the pads are off while recording.
+  if (input.padsOpen) {
+    if (platform::gamepadCount() > 0) std::fprintf(stderr, "vantorel: gamepads are off while a demo is recorded\n");
+    input.closePads();
+  }
   platform::setMessageWatcher(&DemoRecorder::onMessage, this);
   platform::setDrainListener(&DemoRecorder::onDrain, this);
   listening = true;

@@ -1,5 +1,6 @@
-// The entry: opens the window, takes the display, creates the mouse, builds
-// the game, runs the main loop and tears down. Any start-up failure shows the
+// The entry: opens the window, takes the display, creates the mouse, opens
+// the pads, builds the game, runs the main loop and tears down (pictures
+// still being written are finished first). Any start-up failure shows the
 // last reported message and ends the program.
 #include "app/entry.h"
 
@@ -8,6 +9,7 @@
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/run_settings.h"
+#include "app/screenshot.h"
 #include "lib/settings/settings_text.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
@@ -51,6 +53,9 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
     return 1;
   }
 
+  // Pads are a bonus: without joystick support the walk goes on without them.
+  input.openPads();
+
   DemoSession* demo = entryDemo();
   if (demo != nullptr) demo->beforeGame();
 
@@ -58,8 +63,10 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   Game* game = new Game(&screen);
   platform::hideCursor();
 
+  ScreenshotWriter screenshots;
   MainLoop loop(*game);
   putWalkValues(loop, values);
+  loop.screenshots = &screenshots;
   const int startMode = walkValue(values, "display_mode").number;
   int status = 0;
   if (startMode != loop.displayMode && !loop.setDisplayMode(startMode)) {

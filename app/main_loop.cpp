@@ -1,8 +1,9 @@
-// The main loop and its key commands.
+// The main loop and its commands.
 #include "app/main_loop.h"
 
 #include "app/display_modes.h"
 #include "app/globals.h"
+#include "app/screenshot.h"
 #include "lib/display/surface.h"
 #include "lib/platform/i_clock.h"
 #include "lib/platform/i_thread.h"
@@ -12,13 +13,6 @@
 
 namespace {
 
-using platform::VK_DOWN;
-using platform::VK_END;
-using platform::VK_ESCAPE;
-using platform::VK_HOME;
-using platform::VK_LEFT;
-using platform::VK_RIGHT;
-using platform::VK_UP;
 
 // Cycles value through 0 .. count - 1.
 void cycle(int32_t& value, int32_t count) {
@@ -26,29 +20,54 @@ void cycle(int32_t& value, int32_t count) {
   if (value >= count) value = 0;
 }
 
-// Escape is held now, or went down during a drain even though its key-up
-// came in the same drain.
-bool escapeSeen() { return window.keyDown[VK_ESCAPE] || window.escapePressed; }
+// The key is held now, or went down during a drain even though its key-up
+// came in the same drain (the window keeps that for Escape only).
+bool held(uint32_t key) { return key < 256 && window.keyDown[key]; }
+
+static_assert(static_cast<int>(Action::modeDesktop) - static_cast<int>(Action::mode320) == kDesktopDisplayMode);
 
 }  // namespace
 
+bool MainLoop::leaveSeen() const {
+  // Escape always leaves, whatever the bindings say.
+  return held(platform::VK_ESCAPE) || window.escapePressed || leaveRequested || held(bindings.key(Action::leave)) ||
+         pad.leaveHeld();
+}
+
 bool MainLoop::applyKeyCommand(int32_t key) {
-  switch (key) {
-    case 'B': game.extraBuffering = !game.extraBuffering; break;
-    case 'F': game.smoothMotion = !game.smoothMotion; break;
-    case 'H': cycle(game.helpVisible, 2); break;
-    case 'L': cycle(game.bilinearMode, 4); break;
-    case 'M': cycle(game.mipMode, 3); break;
-    case 'S': flipMode = !flipMode; break;
-    case 'V': cycle(game.collisionEnabled, 2); break;
-    case 'W': cycle(game.wallsEnabled, 2); break;
-    default: {
-      const int mode = displayModeOfKey(key);
-      if (mode < 0) return true;  // no command
-      if (!setDisplayMode(mode)) return false;
-      game.helpDirty = true;
+  Action action;
+  if (key < 0 || !bindings.actionOf(static_cast<uint32_t>(key), action)) return true;  // no command
+  // Escape leaves through its held flag and its tap, seen after each drain,
+  // never as a command.
+  if (action == Action::leave && key == platform::VK_ESCAPE) return true;
+  return applyCommand(action);
+}
+
+bool MainLoop::applyCommand(Action action) {
+  switch (action) {
+    case Action::banded: game.extraBuffering = !game.extraBuffering; break;
+    case Action::smooth: game.smoothMotion = !game.smoothMotion; break;
+    case Action::help: cycle(game.helpVisible, 2); break;
+    case Action::bilinear: cycle(game.bilinearMode, 4); break;
+    case Action::mip: cycle(game.mipMode, 3); break;
+    case Action::present: flipMode = !flipMode; break;
+    case Action::collision: cycle(game.collisionEnabled, 2); break;
+    case Action::walls: cycle(game.wallsEnabled, 2); break;
+    case Action::mode320:
+    case Action::mode640:
+    case Action::mode800:
+    case Action::mode1024:
+    case Action::mode1152:
+    case Action::mode1280:
+    case Action::modeDesktop:
+      // The mode actions stand in the order of kDisplayModes.
+      if (!setDisplayMode(static_cast<int>(action) - static_cast<int>(Action::mode320))) return false;
+      break;
+    case Action::leave:
+      // A leave key other than Escape, tapped between two frames.
+      leaveRequested = true;
       return true;
-    }
+    default: return true;  // held-key actions and the screenshot are no commands
   }
   game.helpDirty = true;
   return true;
@@ -88,20 +107,27 @@ MainLoop::Outcome MainLoop::frame() {
   input.poll();
 
   // Held keys, in this order; a held key adds its step once per frame.
-  if (window.keyDown[VK_LEFT]) game.addStrafe(-1);
-  if (window.keyDown[VK_RIGHT]) game.addStrafe(+1);
-  if (window.keyDown[VK_UP]) game.addForward(+1);
-  if (window.keyDown[VK_DOWN]) game.addForward(-1);
-  if (window.keyDown[VK_HOME]) game.addClimb(+1);
-  if (window.keyDown[VK_END]) game.addClimb(-1);
+  if (held(bindings.key(Action::left))) game.addStrafe(-1);
+  if (held(bindings.key(Action::right))) game.addStrafe(+1);
+  if (held(bindings.key(Action::forward))) game.addForward(+1);
+  if (held(bindings.key(Action::back))) game.addForward(-1);
+  if (held(bindings.key(Action::eyeUp))) game.addClimb(+1);
+  if (held(bindings.key(Action::eyeDown))) game.addClimb(-1);
   // Motion to the right turns towards decreasing heading.
-  game.addTurn(-input.mouseDeltaX());
+  game.addTurn(-mouse.counts(input.mouseDeltaX()));
+  pad.feed(input.padState(), game, screen.width);
 
   game.helpDirty = false;
-  if (!applyKeyCommand(window.takeKey())) return Outcome::modeRefused;
+  const int32_t key = window.takeKey();
+  if (!applyKeyCommand(key)) return Outcome::modeRefused;
+  if (pad.startPressed()) applyCommand(Action::help);
 
   game.update();
   game.renderFrame();
+  // The frame as drawn, before it is shown.
+  if (screenshots != nullptr && key >= 0 && static_cast<uint32_t>(key) == bindings.key(Action::screenshot)) {
+    screenshots->take(*screen.back);
+  }
   screen.present(!flipMode);
   // A flip already waits for the display; a copy may be held to the limit.
   const int64_t rest = limiter.sleepAfterFrame(platform::realClockNanoseconds(), flipMode ? 0 : fpsLimit);
@@ -125,12 +151,12 @@ MainLoop::Outcome MainLoop::pass() {
     platform::waitMessage();
   }
   platform::drainMessages();
-  if (escapeSeen()) return Outcome::ended;
+  if (leaveSeen()) return Outcome::ended;
   return Outcome::running;
 }
 
 MainLoop::Outcome MainLoop::run() {
-  if (escapeSeen()) return Outcome::ended;
+  if (leaveSeen()) return Outcome::ended;
   Outcome outcome;
   do {
     outcome = pass();

@@ -1,19 +1,24 @@
 // The main loop: one frame per pass while the window is active, a blocking
-// wait in the message queue while it is not, and the key commands that switch
-// options and the display mode.
+// wait in the message queue while it is not, and the commands that switch
+// options and the display mode. Keys are looked up in the bindings, so the
+// commands follow the [keys] section of the settings; the pad, when one is
+// plugged in, walks and turns beside the keys and the mouse.
 #pragma once
 
 #include <cstdint>
 
 #include "app/frame_limiter.h"
+#include "app/key_bindings.h"
+#include "app/pad_controls.h"
 
 class Game;
+class ScreenshotWriter;
 
 class MainLoop {
  public:
   enum class Outcome {
     running,       // the loop goes on
-    ended,         // Escape, or the window was destroyed
+    ended,         // Escape (or the leave key, or the pad's Back), or the window was destroyed
     modeRefused,   // a display-mode change failed; the caller shows the error
   };
 
@@ -26,12 +31,13 @@ class MainLoop {
   // and a wait for the next message; then the message drain.
   Outcome pass();
 
-  // One frame, the ten steps from clearing the back surface to the yield.
+  // One frame, from clearing the back surface to the yield.
   Outcome frame();
 
-  // Applies the command of a key-down code; false when a display-mode change
-  // was refused. Sets the game's helpDirty for every command of the table.
+  // Applies the command bound to a key-down code; false when a display-mode
+  // change was refused. Sets the game's helpDirty for every command.
   bool applyKeyCommand(int32_t key);
+  bool applyCommand(Action action);
 
   // Sets the display mode of kDisplayModes (app/display_modes.h); the
   // desktop mode takes the size of the window's drawable area. False when
@@ -43,9 +49,18 @@ class MainLoop {
 
   Game& game;
   bool flipMode = false;
+  KeyBindings bindings;
+  PadControls pad;
+  MouseTurn mouse;
+  // Where the screenshot key sends the frame; none: the key does nothing.
+  ScreenshotWriter* screenshots = nullptr;
   // The entry of kDisplayModes the display is in (app/display_modes.h).
   int displayMode = 1;
   // The most frames per second while presenting by copy; 0 for no limit.
   int32_t fpsLimit = 0;
   FrameLimiter limiter;
+
+ private:
+  bool leaveSeen() const;
+  bool leaveRequested = false;
 };

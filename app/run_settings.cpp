@@ -38,6 +38,17 @@ void prepareRunSettings(const ProgramOptions& options, bool readFile, RunSetting
     }
   }
   run.entry.start = run.fromFile;
+  if (run.useFile) {
+    // The walk starts from the checked bindings: a faulty [keys] line keeps
+    // its action's default, and the file keeps the line as the user wrote it.
+    std::vector<std::string> problems;
+    const KeyBindings bindings = keyBindingsOfFile(run.file, problems);
+    for (const std::string& line : problems) say(line);
+    for (int action = 0; action < kActionCount; ++action) {
+      const int entry = table.find("keys", actionName(static_cast<Action>(action)));
+      run.entry.start[static_cast<size_t>(entry)] = settings::SettingValue{static_cast<int32_t>(bindings.keys[action]), 0};
+    }
+  }
   for (const auto& [entry, value] : options.settingOverrides) run.entry.start[static_cast<size_t>(entry)] = value;
 }
 

@@ -2,10 +2,15 @@
 #include "app/settings_table.h"
 
 #include <array>
+#include <cmath>
+#include <string>
 
 #include "app/display_modes.h"
 #include "app/globals.h"
+#include "app/key_bindings.h"
 #include "app/main_loop.h"
+#include "lib/platform/keymap.h"
+#include "lib/settings/settings_file.h"
 #include "world/game.h"
 
 namespace {
@@ -18,6 +23,39 @@ const char* const kBilinearNames[] = {"off", "on", "mmx", "mmx-2"};
 
 SettingValue flag(bool on) { return SettingValue{on ? 1 : 0, 0}; }
 SettingValue number(int32_t value) { return SettingValue{value, 0}; }
+SettingValue thousandths(double value) { return SettingValue{static_cast<int32_t>(std::lround(value * 1000.0)), 0}; }
+
+// [keys]: one entry per action, its value the key's code, written as SDL's
+// name of the key. The checks across entries (a key bound twice, Escape)
+// are keyBindingsOfFile's: the values put into the loop are the checked ones.
+constexpr const char* kKeyNames = "a key name as SDL names keys (W, Up, PrintScreen, F5, Keypad 8)";
+
+bool keyOfName(std::string_view text, int32_t& number) {
+  const uint32_t key = platform::virtualKeyForName(std::string(text).c_str());
+  if (key == platform::VK_NONE || key > 255) return false;
+  number = static_cast<int32_t>(key);
+  return true;
+}
+
+std::string nameOfKey(int32_t number) { return platform::keyNameOf(static_cast<uint32_t>(number)); }
+
+template <int A>
+SettingValue boundKey(const MainLoop& loop) {
+  return number(static_cast<int32_t>(loop.bindings.keys[A]));
+}
+
+template <int A>
+void bindKey(MainLoop& loop, SettingValue value) {
+  loop.bindings.keys[A] = static_cast<uint32_t>(value.number);
+}
+
+template <int A>
+WalkSetting keySetting() {
+  const KeyBindings defaults;
+  return {{"keys", actionName(static_cast<Action>(A)), SettingKind::kNamed, 0, 255, nullptr, 0,
+           {static_cast<int32_t>(defaults.keys[A]), 0}, "", &keyOfName, &nameOfKey, kKeyNames},
+          &boundKey<A>, &bindKey<A>};
+}
 
 }  // namespace
 
@@ -57,7 +95,20 @@ const WalkSetting kWalkSettings[] = {
       "the most frames per second when presenting by copy, 0 for no limit"},
      [](const MainLoop& loop) { return number(loop.fpsLimit); },
      [](MainLoop& loop, SettingValue v) { loop.fpsLimit = v.number; }},
+    {{"", "mouse_sensitivity", SettingKind::kDecimal, 10, 100000, nullptr, 0, {1000, 0},
+      "mouse counts are multiplied by this before they turn the view (1: as the counts come)"},
+     [](const MainLoop& loop) { return thousandths(loop.mouse.sensitivity); },
+     [](MainLoop& loop, SettingValue v) { loop.mouse.sensitivity = v.number / 1000.0; }},
+    {{"", "pad_dead_zone", SettingKind::kDecimal, 0, 900, nullptr, 0, {200, 0},
+      "how far a gamepad's stick may rest off its centre, as a part of its reach, and still count as at rest"},
+     [](const MainLoop& loop) { return thousandths(loop.pad.deadZone); },
+     [](MainLoop& loop, SettingValue v) { loop.pad.deadZone = v.number / 1000.0; }},
+    keySetting<0>(),  keySetting<1>(),  keySetting<2>(),  keySetting<3>(),  keySetting<4>(),  keySetting<5>(),
+    keySetting<6>(),  keySetting<7>(),  keySetting<8>(),  keySetting<9>(),  keySetting<10>(), keySetting<11>(),
+    keySetting<12>(), keySetting<13>(), keySetting<14>(), keySetting<15>(), keySetting<16>(), keySetting<17>(),
+    keySetting<18>(), keySetting<19>(), keySetting<20>(), keySetting<21>(), keySetting<22>(),
 };
+static_assert(kActionCount == 23, "one [keys] entry per action");
 const size_t kWalkSettingCount = sizeof kWalkSettings / sizeof kWalkSettings[0];
 
 const char* const kSettingsFileHeading =
@@ -95,4 +146,16 @@ void putWalkValues(MainLoop& loop, const WalkValues& values) {
   for (size_t i = 0; i < kWalkSettingCount; ++i) {
     if (kWalkSettings[i].put != nullptr) kWalkSettings[i].put(loop, values[i]);
   }
+}
+
+KeyBindings keyBindingsOfFile(const settings::SettingsFile& file, std::vector<std::string>& problems) {
+  std::vector<KeyLine> lines;
+  for (size_t i = 0; i < file.parsed.lines.size(); ++i) {
+    const settings::TextLine& line = file.parsed.lines[i];
+    if (line.setting < 0 || std::string_view(kWalkSettings[line.setting].spec.section) != "keys") continue;
+    const settings::SettingValue value = file.parsed.values[static_cast<size_t>(line.setting)];
+    lines.push_back(KeyLine{static_cast<int>(i) + 1, kWalkSettings[line.setting].spec.key,
+                            platform::keyNameOf(static_cast<uint32_t>(value.number))});
+  }
+  return bindingsOf(lines, file.path, problems);
 }

@@ -9,9 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/key_bindings.h"
 #include "lib/settings/setting.h"
 
 class MainLoop;
+struct KeyBindings;
+namespace settings {
+struct SettingsFile;
+}
 
 struct WalkSetting {
   settings::SettingSpec spec;
@@ -44,3 +49,10 @@ void putWalkValues(MainLoop& loop, const WalkValues& values);
 
 // The comment a new settings file starts with.
 extern const char* const kSettingsFileHeading;
+
+// The bindings of the [keys] section of a file read against the table: each
+// key the file names that SDL knows (the reader reported the others), then
+// the checks across lines (a key bound twice, Escape bound to another
+// action), each fault one line "PATH:LINE: fault" in problems, the default
+// kept for the action at fault.
+KeyBindings keyBindingsOfFile(const settings::SettingsFile& file, std::vector<std::string>& problems);

@@ -4,6 +4,7 @@
 // last state stays.
 #include "lib/input/input.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "lib/diag/error_sink.h"
@@ -92,6 +93,38 @@ bool KRVInput::createKeyboard() {
 void KRVInput::poll() {
   if (mouseDevice != nullptr) pollMouse();
   if (keyboardDevice != nullptr) pollKeyboard();
+  if (padsOpen) pollPads();
+}
+
+bool KRVInput::openPads() {
+  padsOpen = platform::openGamepads();
+  pads = platform::GamepadState{};
+  return padsOpen;
+}
+
+void KRVInput::closePads() {
+  if (padsOpen) platform::closeGamepads();
+  padsOpen = false;
+  pads = platform::GamepadState{};
+}
+
+void KRVInput::pollPads() {
+  platform::GamepadState all;
+  int32_t sums[platform::kPadTriggerLeft] = {};
+  const int count = platform::gamepadCount();
+  for (int index = 0; index < count; ++index) {
+    platform::GamepadState one;
+    if (!platform::readGamepad(index, &one)) continue;
+    for (int axis = 0; axis < platform::kPadTriggerLeft; ++axis) sums[axis] += one.axes[axis];
+    for (int axis = platform::kPadTriggerLeft; axis < platform::kPadAxisCount; ++axis) {
+      if (one.axes[axis] > all.axes[axis]) all.axes[axis] = one.axes[axis];
+    }
+    all.buttons |= one.buttons;
+  }
+  for (int axis = 0; axis < platform::kPadTriggerLeft; ++axis) {
+    all.axes[axis] = static_cast<int16_t>(std::clamp(sums[axis], int32_t{-32768}, int32_t{32767}));
+  }
+  pads = all;
 }
 
 void KRVInput::pollMouse() {
@@ -115,6 +148,7 @@ void KRVInput::pollKeyboard() {
 int32_t KRVInput::mouseDeltaX() { return mouseDevice != nullptr ? mouseState.lX : 0; }
 
 void KRVInput::releaseAll() {
+  closePads();
   std::free(keyState);
   keyState = nullptr;
   if (directInput != nullptr) platform::releaseInputSystem(directInput);

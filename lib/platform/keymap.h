@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -102,6 +103,16 @@ uint32_t virtualKeyForScancode(int scancode, bool numLock);
 // for the key (keycode, an SDL keycode) is a Latin letter 'a'..'z',
 // otherwise the code of its place (virtualKeyForScancode).
 uint32_t virtualKeyForKey(int scancode, int32_t keycode, bool numLock);
+
+// The virtual-key code of a key named as SDL names its keys ("W", "Up",
+// "PrintScreen", "Keypad 8", "F5", "Left Shift"; in any case), VK_NONE for a
+// name SDL does not know. A single Latin letter is the key that types it;
+// keypad keys are named for their Num Lock meaning.
+uint32_t virtualKeyForName(const char* name);
+
+// SDL's name of the key with this virtual-key code ("W", "Up",
+// "PrintScreen"); empty when no key has it.
+std::string keyNameOf(uint32_t virtualKey);
 
 // The scancodes the key translation treats specially.
 enum : int {

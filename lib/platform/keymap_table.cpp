@@ -3,10 +3,12 @@
 // gives for the key in that place, so punctuation keys carry the codes of
 // their US legends whatever the layout prints on them. Letters printed by
 // the layout take precedence over the table (virtualKeyForKey).
+#include <SDL_keyboard.h>
 #include <SDL_scancode.h>
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "lib/platform/keymap.h"
 
@@ -145,6 +147,26 @@ uint32_t virtualKeyForKey(int scancode, int32_t keycode, bool numLock) {
   // SDL's keycode of a letter key is the lower-case letter itself.
   if (keycode >= 'a' && keycode <= 'z') return static_cast<uint32_t>(keycode - 'a' + 'A');
   return virtualKeyForScancode(scancode, numLock);
+}
+
+uint32_t virtualKeyForName(const char* name) {
+  if (name == nullptr || name[0] == '\0') return VK_NONE;
+  // A letter names the key that types it, as the letter commands follow the layout.
+  if (name[1] == '\0' && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) {
+    return static_cast<uint32_t>(name[0] & ~0x20);
+  }
+  const SDL_Scancode scancode = SDL_GetScancodeFromName(name);
+  if (scancode == SDL_SCANCODE_UNKNOWN) return VK_NONE;
+  return virtualKeyForScancode(scancode, true);
+}
+
+std::string keyNameOf(uint32_t virtualKey) {
+  if (virtualKey == VK_NONE) return {};
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return std::string(1, static_cast<char>(virtualKey));
+  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+    if (kWithNumLock[scancode] == virtualKey) return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+  }
+  return {};
 }
 
 }  // namespace platform

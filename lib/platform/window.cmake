@@ -3,6 +3,7 @@
 # the event translation and the scancode table (which needs only SDL's
 # scancode names, not its video).
 set(VANTOREL_WINDOW_SHARED_SOURCES
+  gamepad_core.cpp
   keymap_table.cpp
   mouse_core.cpp
   replay_core.cpp
@@ -10,13 +11,16 @@ set(VANTOREL_WINDOW_SHARED_SOURCES
   window_events.cpp
 )
 list(APPEND VANTOREL_PLATFORM_HEADLESS_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
+  headless/gamepad_backend.cpp
   headless/mouse_backend.cpp
   headless/window_backend.cpp
   headless/window_script.cpp
 )
 list(APPEND VANTOREL_PLATFORM_SDL_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
+  sdl/gamepad_backend.cpp
   sdl/mouse_backend.cpp
   sdl/quiet_stderr.cpp
+  sdl/virtual_pad.cpp
   sdl/window_backend.cpp
   sdl/window_sdl_events.cpp
   sdl/x11_watch.cpp

@@ -41,6 +41,44 @@ std::string range(const SettingSpec& spec) {
   return std::to_string(spec.minimum) + " to " + std::to_string(spec.maximum);
 }
 
+// Thousandths as the shortest decimal: 1000 "1", 250 "0.25", -1500 "-1.5".
+std::string decimal(int32_t thousandths) {
+  const int64_t magnitude = thousandths < 0 ? -int64_t{thousandths} : thousandths;
+  std::string out;
+  if (thousandths < 0) out.push_back('-');
+  out.append(std::to_string(magnitude / 1000));
+  int64_t fraction = magnitude % 1000;
+  if (fraction == 0) return out;
+  std::string places = std::to_string(1000 + fraction).substr(1);
+  while (places.back() == '0') places.pop_back();
+  out.push_back('.');
+  return out.append(places);
+}
+
+// "D", "D.", "D.D", "D.DD", "D.DDD" with an optional sign, in thousandths.
+bool parseDecimal(std::string_view text, int64_t& thousandths) {
+  const size_t point = text.find('.');
+  int64_t whole = 0;
+  std::string_view integral = text.substr(0, point);
+  if (integral.empty() || integral == "-" || integral == "+") {
+    if (point == std::string_view::npos) return false;
+    integral = integral.empty() ? "0" : integral == "-" ? "-0" : "0";
+  }
+  if (!parseInteger(integral, whole) || whole > 10000000 || whole < -10000000) return false;
+  int64_t fraction = 0;
+  if (point != std::string_view::npos) {
+    const std::string_view places = text.substr(point + 1);
+    if (places.size() > 3 || (places.empty() && point == 0)) return false;
+    for (const char c : places) {
+      if (c < '0' || c > '9') return false;
+    }
+    for (size_t i = 0; i < 3; ++i) fraction = fraction * 10 + (i < places.size() ? places[i] - '0' : 0);
+  }
+  const bool negative = !text.empty() && text[0] == '-';
+  thousandths = whole * 1000 + (negative ? -fraction : fraction);
+  return true;
+}
+
 std::string nameList(const SettingSpec& spec) {
   std::string out;
   for (int32_t i = 0; i < spec.nameCount; ++i) {
@@ -122,6 +160,25 @@ bool parseValue(const SettingSpec& spec, std::string_view text, SettingValue& va
       value = SettingValue{static_cast<int32_t>(width), static_cast<int32_t>(height)};
       return true;
     }
+    case SettingKind::kDecimal: {
+      int64_t thousandths = 0;
+      if (!parseDecimal(text, thousandths) || thousandths < spec.minimum || thousandths > spec.maximum) {
+        fault = quoted(text) + " is not a number from " + decimal(spec.minimum) + " to " + decimal(spec.maximum) +
+                " with at most three decimals";
+        return false;
+      }
+      value = SettingValue{static_cast<int32_t>(thousandths), 0};
+      return true;
+    }
+    case SettingKind::kNamed: {
+      int32_t number = 0;
+      if (spec.parseName == nullptr || !spec.parseName(text, number)) {
+        fault = quoted(text) + " is not " + (spec.namedValues != nullptr ? spec.namedValues : "a known name");
+        return false;
+      }
+      value = SettingValue{number, 0};
+      return true;
+    }
   }
   fault = "unknown kind of setting";
   return false;
@@ -134,6 +191,8 @@ std::string formatValue(const SettingSpec& spec, const SettingValue& value) {
     case SettingKind::kChoice:
       return value.number >= 0 && value.number < spec.nameCount ? spec.names[value.number] : spec.names[0];
     case SettingKind::kSize: return std::to_string(value.number) + "x" + std::to_string(value.second);
+    case SettingKind::kDecimal: return decimal(value.number);
+    case SettingKind::kNamed: return spec.formatName != nullptr ? spec.formatName(value.number) : std::string();
   }
   return std::string();
 }
@@ -144,6 +203,8 @@ std::string describeValues(const SettingSpec& spec) {
     case SettingKind::kInteger: return range(spec);
     case SettingKind::kChoice: return nameList(spec);
     case SettingKind::kSize: return "WIDTHxHEIGHT, " + range(spec) + " each";
+    case SettingKind::kDecimal: return decimal(spec.minimum) + " to " + decimal(spec.maximum);
+    case SettingKind::kNamed: return spec.namedValues != nullptr ? spec.namedValues : "a name";
   }
   return std::string();
 }

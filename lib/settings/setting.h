@@ -25,6 +25,8 @@ enum class SettingKind : uint8_t {
   kInteger,  // a decimal integer in [minimum, maximum]
   kChoice,   // one of names[0 .. nameCount), or its index; the value is the index
   kSize,     // WIDTHxHEIGHT, each in [minimum, maximum]
+  kDecimal,  // a decimal with up to three places ("1", "0.25"); the value is in thousandths, as are the limits
+  kNamed,    // a name that parseName turns into the number (and formatName back)
 };
 
 struct SettingSpec {
@@ -37,6 +39,11 @@ struct SettingSpec {
   int32_t nameCount;
   SettingValue defaultValue;
   const char* comment;  // one line, written above the key
+  // kNamed only: the number of a name (false for a name it does not know),
+  // the name of a number, and the words for what may be given.
+  bool (*parseName)(std::string_view text, int32_t& number) = nullptr;
+  std::string (*formatName)(int32_t number) = nullptr;
+  const char* namedValues = nullptr;
 };
 
 // A table of settings: its entries in the order they are written.

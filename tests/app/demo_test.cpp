@@ -242,6 +242,25 @@ TEST_F(Demos, TheRecordingHoldsTheWalksInputsAtTheirPasses) {
   EXPECT_EQ(demo.frames[5].messageCount, 1u);  // Escape
 }
 
+TEST_F(Demos, APadDoesNotMoveARecordedWalkSoThatItPlaysBackAsRecorded) {
+  const std::string path = dir.file("pad.demo");
+  const int pad = headless::plugPad();
+  headless::setPadAxis(pad, platform::kPadLeftY, -32768);
+  std::vector<CameraAt> camera;
+  const auto recorded = record(
+      path,
+      [](int drain) {
+        platform::advanceFakeClockNanoseconds(16'000'000);
+        if (drain == 30) headless::postKeyDown(platform::VK_ESCAPE);
+      },
+      &camera);
+  ASSERT_EQ(camera.size(), 30u);
+  EXPECT_EQ(camera.back().x, 4000.0f);
+  EXPECT_EQ(camera.back().y, 4000.0f);
+  restart();
+  EXPECT_EQ(play(path, false), recorded);
+}
+
 TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {
   // A demo of three passes that starts at 320 x 240 with every setting away
   // from its default.

@@ -3,7 +3,14 @@
 // accepts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/run_settings.h"
 #include "app/settings_table.h"
+#include "lib/platform/keymap.h"
 #include "lib/settings/settings_text.h"
 #include "tests/app/app_fixture.h"
 
@@ -52,6 +59,35 @@ TEST_F(SettingsTableTest, AFileWrittenFromTheWalkPutsEverySettingBack) {
   EXPECT_TRUE(parsed.faults.empty());
   putWalkValues(fresh, parsed.values);
   EXPECT_EQ(readWalkValues(fresh), changed);
+}
+
+// The [keys] section of the file reaches the walk at start: a good binding
+// moves its action, a key bound twice keeps the later action's default, and
+// a walk that changed nothing leaves the file exactly as the user wrote it.
+TEST_F(SettingsTableTest, TheKeysOfTheFileAreTheWalksKeysAndAFaultyLineKeepsItsDefault) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vantorel-keys-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "vantorel.conf").string();
+  const std::string text = "[keys]\nwalls = K\nforward = K\nleave = Q\n";
+  { std::ofstream(path) << text; }
+
+  ProgramOptions options;
+  options.configFile = path;
+  RunSettings run;
+  prepareRunSettings(options, true, run);
+  MainLoop fresh(*game);
+  putWalkValues(fresh, run.entry.start);
+  EXPECT_EQ(fresh.bindings.key(Action::walls), static_cast<uint32_t>('K'));
+  EXPECT_EQ(fresh.bindings.key(Action::forward), static_cast<uint32_t>(platform::VK_UP));  // K was taken on the line before
+  EXPECT_EQ(fresh.bindings.key(Action::leave), static_cast<uint32_t>('Q'));
+
+  run.entry.atEnd = readWalkValues(fresh);
+  finishRunSettings(run);
+  std::stringstream after;
+  after << std::ifstream(path).rdbuf();
+  EXPECT_EQ(after.str(), text);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "lib/platform/i_file.h"
+#include "lib/platform/i_picture_files.h"
 #include "tools/bmp_writer/bmp_writer.h"
-#include "tools/shot/png_writer.h"
 #include "tools/shot/shot_options.h"
 #include "world/game.h"
 
@@ -76,8 +76,12 @@ int main(int argc, char** argv) {
     display.back->clear(0);
     game.renderView();
     const std::vector<uint8_t> rgb = surfaceRgb(*display.back);
-    const std::vector<uint8_t> file = endsWithPng(options.out) ? png::encodeRgb(options.width, options.height, rgb)
-                                                                : bmpw::encode24(options.width, options.height, rgb);
+    std::vector<uint8_t> file;
+    if (endsWithPng(options.out)) {
+      platform::encodePngRgb(options.width, options.height, rgb.data(), rgb.size(), file);
+    } else {
+      file = bmpw::encode24(options.width, options.height, rgb);
+    }
     if (rgb.empty() || file.empty() || !bmpw::writeFile(options.out, file)) {
       std::fprintf(stderr, "vantorel-shot: cannot write %s: %s\n", options.out.c_str(),
                    rgb.empty() || file.empty() ? "the frame could not be encoded" : platform::lastFileErrorText());

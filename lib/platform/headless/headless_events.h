@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "lib/platform/i_gamepad.h"
 #include "lib/platform/i_types.h"
 
 namespace platform::headless {
 
 // Back to the defaults: every window destroyed without messages, every class
-// and input object forgotten, the queue empty, no fault pending, no hook,
-// desktop 1280 x 1024, no error box or cursor call recorded, every count 0,
-// and the replay services (i_replay.h) back to no listener and no watcher.
+// and input object forgotten, no pad plugged in and the gamepad services
+// closed, the queue empty, no fault pending, no hook, desktop 1280 x 1024, no
+// error box or cursor call recorded, every count 0, and the replay services
+// (i_replay.h) back to no listener, no watcher and no injected pad state.
 // Objects of the layers above that still hold handles must not use them.
 void resetEvents();
 
@@ -107,6 +109,20 @@ uint64_t inputReadCount();     // reads asked for, failed or not
 uint64_t inputAcquireCount();  // acquisitions asked for, failed or not
 int liveInputSystemCount();
 int liveInputDeviceCount();
+
+// --- Gamepads ---------------------------------------------------------------
+
+// A pad is plugged in, at rest; returns its id (1, 2, ...). While the gamepad
+// services are open (openGamepads), the pads plugged in are seen at once, in
+// the order they were plugged in; a pad pulled out is gone at once.
+int plugPad();
+bool unplugPad(int id);
+// Moves an axis or presses a button of the pad; false for an unknown pad.
+bool setPadAxis(int id, GamepadAxis axis, int16_t value);
+bool setPadButton(int id, GamepadButton button, bool down);
+// While set, openGamepads fails (as when the system has no joystick support).
+void failGamepadStart(bool fails);
+bool gamepadsOpen();
 
 // --- Records ----------------------------------------------------------------
 

@@ -9,6 +9,7 @@ namespace platform::headless {
 // Back to the defaults of each file (faults, desktop size, hook, records).
 void resetWindowBackend();
 void resetMouseBackend();
+void resetGamepadBackend();
 
 // Queues the WM_SIZE of the window's drawable size now.
 void postSizeMessage(WindowHandle window);

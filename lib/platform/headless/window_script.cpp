@@ -30,6 +30,7 @@ void resetEvents() {
   resetInputCore();
   resetWindowBackend();
   resetMouseBackend();
+  resetGamepadBackend();
   replay::reset();
 }
 

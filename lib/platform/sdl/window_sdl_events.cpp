@@ -34,6 +34,7 @@ Uint32 windowIdOf(const SDL_Event& event) {
 
 void handle(const SDL_Event& event) {
   sdl::noteX11Event(event);
+  sdl::noteGamepadEvent(event);
   if (sdl::pointerEventUsed(event)) return;
   const PlatformEvent platformEvent = sdl::platformEventOf(event);
   if (platformEvent.kind == PlatformEvent::Kind::kOther) return;

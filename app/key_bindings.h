@@ -1,0 +1,67 @@
+// The keys of the walk's actions: one key per action, the defaults those of
+// the original key tables, and the [keys] section of the settings file that
+// binds any action to any key by SDL's name for it. The main loop looks up
+// actions here instead of naming keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class Action : uint8_t {
+  forward,
+  back,
+  left,
+  right,
+  eyeUp,
+  eyeDown,
+  banded,
+  smooth,
+  help,
+  bilinear,
+  mip,
+  present,
+  collision,
+  walls,
+  mode320,
+  mode640,
+  mode800,
+  mode1024,
+  mode1152,
+  mode1280,
+  modeDesktop,
+  leave,
+  screenshot,
+};
+constexpr int kActionCount = static_cast<int>(Action::screenshot) + 1;
+
+// The action's name in the [keys] section ("forward", "walls", "mode_640x480").
+const char* actionName(Action action);
+
+struct KeyBindings {
+  // Virtual-key code (1 .. 255) per action.
+  uint32_t keys[kActionCount];
+
+  // The defaults: arrows, Home and End, the letters B F H L M S V W, F1 to
+  // F4, F11, F12 and F5, Escape, and Print Screen for the screenshot.
+  KeyBindings();
+
+  uint32_t key(Action action) const { return keys[static_cast<int>(action)]; }
+  // The action bound to this key, or none (false).
+  bool actionOf(uint32_t key, Action& action) const;
+};
+
+// One "name = key" line of the [keys] section.
+struct KeyLine {
+  int line = 0;
+  std::string action;
+  std::string keyName;
+};
+
+// The bindings of the [keys] section of file: the defaults, with each line's
+// key put in. A line naming an unknown action, a key SDL does not know, or a
+// key another action already has, and a line binding Escape to anything but
+// leave (Escape always leaves), adds one problem "FILE:LINE: fault" to
+// problems and keeps the default for that action. A line's action bound
+// again on a later line: the later line is at fault.
+KeyBindings bindingsOf(const std::vector<KeyLine>& lines, const std::string& file, std::vector<std::string>& problems);
