@@ -1,5 +1,5 @@
-// The program's run with its demo options: the file is read (or created)
-// before any window opens, the entry runs with the session, and a timedemo
+// The program's run with its demo options: the file is read (or its new
+// version started) before any window opens, the entry runs with the session, and a timedemo
 // ends with its summary line.
 #include "app/demo_run.h"
 
@@ -25,11 +25,20 @@ int runEntry(DemoSession* session) {
   return status;
 }
 
+// A start that failed has shown its message and left the file as it was; a
+// write that failed during the walk was shown when it happened, and the
+// demo in place holds the frames before it.
 int record(const std::string& path) {
   DemoRecorder recorder(path, true);
   if (!recorder.open()) return refuse();
   const int status = runEntry(&recorder);
-  if (recorder.failed()) return refuse();
+  if (!recorder.walkStarted()) return status != 0 ? status : 1;
+  if (!recorder.demoInPlace()) return refuse();
+  if (recorder.writeFailedDuringWalk()) {
+    std::fprintf(stderr, "vantorel: %s: holds the %u frames recorded before writing failed\n", path.c_str(),
+                 recorder.frameCount());
+    return 1;
+  }
   return status;
 }
 

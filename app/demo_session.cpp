@@ -25,17 +25,10 @@ void resetUnfixedState() {
 }
 
 demo::DemoStart startStateOf(const MainLoop& loop) {
-  const Game& game = loop.game;
   demo::DemoStart start;
   start.width = screen.back != nullptr ? screen.back->width : 640;
   start.height = screen.back != nullptr ? screen.back->height : 480;
-  start.mipMode = game.mipMode;
-  start.bilinearMode = game.bilinearMode;
-  start.smoothMotion = game.smoothMotion;
-  start.wallsEnabled = game.wallsEnabled;
-  start.collisionEnabled = game.collisionEnabled;
-  start.helpVisible = game.helpVisible;
-  start.extraBuffering = game.extraBuffering;
+  demo::takeGameSettings(loop.game, start);
   start.flipMode = loop.flipMode;
   return start;
 }
@@ -44,14 +37,7 @@ bool applyStartState(const demo::DemoStart& start, MainLoop& loop) {
   if (screen.back == nullptr || screen.back->width != start.width || screen.back->height != start.height) {
     if (!screen.setMode(window.handle, 0, start.width, start.height, 32)) return false;
   }
-  Game& game = loop.game;
-  game.mipMode = start.mipMode;
-  game.bilinearMode = start.bilinearMode;
-  game.smoothMotion = start.smoothMotion;
-  game.wallsEnabled = start.wallsEnabled;
-  game.collisionEnabled = start.collisionEnabled;
-  game.helpVisible = start.helpVisible;
-  game.extraBuffering = start.extraBuffering;
-  loop.flipMode = start.flipMode;
+  demo::putGameSettings(start, loop.game);
+  loop.flipMode = start.flipMode != 0;
   return true;
 }

@@ -247,6 +247,15 @@ void waitMessage() {
   window_backend::waitForEvent();
 }
 
+bool waitMessageUntil(int64_t realDeadlineNanoseconds) {
+  for (;;) {
+    if (!messageQueueEmpty()) return false;
+    const int64_t left = realDeadlineNanoseconds - realClockNanoseconds();
+    if (left <= 0) return true;
+    window_backend::waitForEventFor(left);
+  }
+}
+
 int hideCursor() {
   WindowState& s = state();
   ++s.hideCursorCalls;

@@ -125,8 +125,8 @@ TEST(DemoProgram, BadDemoFilesEndWithTheirFaultAndStatusOne) {
   }
   const ProgramResult missing = runProgram(VANTOREL_PROGRAM, "--play " + quoted(dir.file("none.demo")), dir);
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "vantorel: " + dir.file("none.demo") + ": cannot open the demo file\n");
+  EXPECT_EQ(missing.err, "vantorel: " + dir.file("none.demo") + ": cannot open the demo file: No such file or directory\n");
   const ProgramResult unwritable = runProgram(VANTOREL_PROGRAM, "--record /nonexistent-folder/w.demo", dir);
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_EQ(unwritable.err, "vantorel: /nonexistent-folder/w.demo: cannot create the demo file\n");
+  EXPECT_EQ(unwritable.err, "vantorel: /nonexistent-folder/w.demo: cannot create the demo file: No such file or directory\n");
 }

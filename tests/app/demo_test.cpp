@@ -256,6 +256,7 @@ TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {
     demo::DemoWriter writer;
     ASSERT_TRUE(writer.open(path.c_str(), start));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer.addFrame(10'000'000, 0, nullptr, 0));
+    ASSERT_TRUE(writer.close());
   }
   const auto pictures = play(path, false);
   ASSERT_EQ(pictures.size(), 3u);
@@ -286,6 +287,7 @@ TEST_F(Demos, ARefusedStartModeEndsThePlaybackAsAFailure) {
     demo::DemoWriter writer;
     ASSERT_TRUE(writer.open(path.c_str(), start));
     ASSERT_TRUE(writer.addFrame(10'000'000, 0, nullptr, 0));
+    ASSERT_TRUE(writer.close());
   }
   demo::Demo demo;
   ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo));
@@ -305,6 +307,7 @@ TEST_F(Demos, PacedPlaybackTakesAtLeastTheRecordedTime) {
     demo::DemoWriter writer;
     ASSERT_TRUE(writer.open(path.c_str(), demo::DemoStart{}));
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(writer.addFrame(20'000'000, 0, nullptr, 0));
+    ASSERT_TRUE(writer.close());
   }
   const int64_t before = platform::realClockNanoseconds();
   play(path, true);

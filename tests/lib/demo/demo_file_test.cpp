@@ -107,8 +107,8 @@ TEST(DemoFile, IsWholeAfterEveryFrameWithoutClosing) {
   for (int frame = 1; frame <= 3; ++frame) {
     const DemoMessage key{platform::WM_KEYDOWN, 72, 1};
     ASSERT_TRUE(writer.addFrame(1000, frame, &key, 1));
-    // Read while the writer still holds the file, as after a kill.
-    const std::vector<uint8_t> bytes = fileBytes(path);
+    // Read while the writer still holds its new version, as after a kill.
+    const std::vector<uint8_t> bytes = fileBytes(writer.temporaryPath());
     Demo read;
     std::string problem;
     ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
@@ -135,10 +135,10 @@ TEST(DemoFile, ValuesBeyondTheLimitsAreHeldAtThem) {
 TEST(DemoFile, AFileThatCannotBeCreatedIsReported) {
   demo::DemoWriter writer;
   EXPECT_FALSE(writer.open("/nonexistent-folder/x.demo", DemoStart{}));
-  EXPECT_STREQ(errorSink.lastMessage(), "/nonexistent-folder/x.demo: cannot create the demo file");
+  EXPECT_STREQ(errorSink.lastMessage(), "/nonexistent-folder/x.demo: cannot create the demo file: No such file or directory");
   Demo read;
   EXPECT_FALSE(demo::readDemoFile("/nonexistent-folder/x.demo", read));
-  EXPECT_STREQ(errorSink.lastMessage(), "/nonexistent-folder/x.demo: cannot open the demo file");
+  EXPECT_STREQ(errorSink.lastMessage(), "/nonexistent-folder/x.demo: cannot open the demo file: No such file or directory");
 }
 
 // Each case damages the sample file in one way.
@@ -166,8 +166,10 @@ TEST(DemoFile, DamagedAndAbsurdFilesAreRefusedWithTheirFault) {
        "frame count 4 does not match the 3 frames present"},
       {"count too low", [](auto& b) { demo::writeU32(&b[20], 2); },
        "frame count 2 does not match the 3 frames present"},
-      {"count beyond the file", [](auto& b) { demo::writeU32(&b[20], 0xFFFFFFFFu); },
-       "truncated (4294967295 frames announced, 6 records present)"},
+      {"count beyond the file", [](auto& b) { demo::writeU32(&b[20], 7); },
+       "truncated (7 frames announced, 6 records present)"},
+      {"count beyond what a demo holds", [](auto& b) { demo::writeU32(&b[20], 0xFFFFFFFFu); },
+       "4294967295 frames announced, more than a demo holds (8388608 records)"},
       {"negative step", [&](auto& b) { demo::writeU64(&b[header + 3 * record + 8], ~uint64_t{0}); },
        "frame 1: negative time step"},
       {"step of more than a day", [&](auto& b) { demo::writeU64(&b[header + 8], uint64_t{1} << 62); },
