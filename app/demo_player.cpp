@@ -49,7 +49,10 @@ void DemoPlayer::preparePass() {
     return;
   }
   const demo::DemoFrame& frame = demo.frames[played];
-  if (paced) {
+  // The drain that just ended may have ended the loop (Escape, the window
+  // gone): the loop sees that next, and there is no pass to wait for.
+  const bool loopEnds = window.handle == nullptr || window.keyDown[platform::VK_ESCAPE] || window.escapePressed;
+  if (paced && !loopEnds) {
     // Waited in the message queue, so that a long recorded pause still ends
     // at once for Escape, a close or a quit: what ends the wait early is
     // delivered by the next drain, after the pass, and the clock and the
