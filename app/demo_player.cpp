@@ -35,6 +35,7 @@ bool DemoPlayer::beforeLoop(MainLoop& loop) {
   clockAtLoop = platform::fakeClockNanoseconds();
   realStart = platform::realClockNanoseconds();
   realLast = realStart;
+  pacingStart = realStart;
   preparePass();
   return true;
 }
@@ -48,9 +49,17 @@ void DemoPlayer::preparePass() {
     return;
   }
   const demo::DemoFrame& frame = demo.frames[played];
-  if (paced) {
-    const int64_t due = realStart + (platform::fakeClockNanoseconds() + frame.stepNanoseconds - clockAtLoop);
-    platform::sleepNanoseconds(due - platform::realClockNanoseconds());
+  // The drain that just ended may have ended the loop (Escape, the window
+  // gone): the loop sees that next, and there is no pass to wait for.
+  const bool loopEnds = window.handle == nullptr || window.keyDown[platform::VK_ESCAPE] || window.escapePressed;
+  if (paced && !loopEnds) {
+    // Waited in the message queue, so that a long recorded pause still ends
+    // at once for Escape, a close or a quit: what ends the wait early is
+    // delivered by the next drain, after the pass, and the clock and the
+    // pictures stay those of the recording.
+    // The rest of a wait cut short is left out of every later pass's time too.
+    const int64_t due = pacingStart + (platform::fakeClockNanoseconds() + frame.stepNanoseconds - clockAtLoop);
+    if (!platform::waitMessageUntil(due)) pacingStart -= due - platform::realClockNanoseconds();
   }
   platform::advanceFakeClockNanoseconds(frame.stepNanoseconds);
   if (frame.mouseX != 0) platform::injectMouseMotion(frame.mouseX, 0);

@@ -3,7 +3,8 @@
 // pass the recorded clock advance and mouse motion. The fake clock stands in
 // for the counter, so the game and the frame counter read what they read
 // while recording; the system's own input is replaced meanwhile (Escape still
-// ends). Paced, each pass waits for its recorded time; otherwise the passes
+// ends). Paced, each pass waits for its recorded time in the message queue,
+// which Escape, a close or a quit ends at once; otherwise the passes
 // run as fast as they can and are timed on the real clock.
 #pragma once
 
@@ -60,6 +61,7 @@ class DemoPlayer : public DemoSession {
   uint32_t played = 0;  // passes whose drain has ended
   int64_t realStart = 0;
   int64_t realLast = 0;
+  int64_t pacingStart = 0;  // the real time the recorded clock is paced from
   int64_t clockAtLoop = 0;
   std::vector<int64_t> passNanoseconds;  // sized before the loop
   bool listening = false;

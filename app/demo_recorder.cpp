@@ -1,11 +1,12 @@
 // The recorder: the start state after the game is made, then one frame per
-// drain.
+// drain; a write that fails is shown on standard error at once.
 #include "app/demo_recorder.h"
 
 #include <cstdio>
 
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "lib/diag/error_sink.h"
 #include "lib/platform/i_clock.h"
 #include "lib/platform/i_gamepad.h"
 
@@ -28,6 +29,7 @@ bool DemoRecorder::beforeLoop(MainLoop& loop) {
     writeFailed = true;
     return false;
   }
+  started = true;
   if (followRealClock) platform::setFakeClockNanoseconds(platform::realClockNanoseconds());
   lastClock = platform::fakeClockNanoseconds();
   pendingStep = lastClock - start.clockStart;
@@ -63,7 +65,10 @@ void DemoRecorder::onDrain(void* self, platform::DrainPhase phase) {
   if (!recorder->writeFailed &&
       !recorder->writer.addFrame(recorder->pendingStep, recorder->passMouse, recorder->messages.data(),
                                  recorder->messages.size())) {
+    // The walk goes on; the user learns now that it is no longer recorded.
     recorder->writeFailed = true;
+    std::fprintf(stderr, "vantorel: %s\n", errorSink.lastMessage());
+    std::fflush(stderr);
   }
   recorder->messages.clear();
   if (recorder->followRealClock) platform::setFakeClockNanoseconds(platform::realClockNanoseconds());
@@ -81,5 +86,9 @@ void DemoRecorder::stopListening() {
 
 void DemoRecorder::afterLoop(MainLoop&) {
   stopListening();
-  if (!writer.close()) writeFailed = true;
+  if (started) {
+    placeFailed = !writer.close();
+  } else {
+    writer.discard();
+  }
 }

@@ -3,6 +3,8 @@
 // the messages the drain delivered. The recording runs on the fake clock,
 // which follows the real one from drain to drain (or is left to whoever
 // drives it, in the tests), so that a replay sees the very same readings.
+// The demo is written beside its file and put in the file's place when the
+// walk ends; a walk that never started leaves the file as it was.
 #pragma once
 
 #include <string>
@@ -18,15 +20,24 @@ class DemoRecorder : public DemoSession {
   DemoRecorder(std::string path, bool followRealClock) : path(std::move(path)), followRealClock(followRealClock) {}
   ~DemoRecorder() override;
 
-  // Creates the file (before any window opens). False after a report.
+  // Starts the demo (before any window opens). False after a report.
   bool open();
 
   void beforeGame() override;
   bool beforeLoop(MainLoop& loop) override;
+  // Puts the demo in the file's place when the walk ran, else discards it.
   void afterLoop(MainLoop& loop) override;
 
-  // A write failed during the walk (its message is in the error sink).
-  bool failed() const { return writeFailed; }
+  // A write failed during the walk, or the demo could not be put in place
+  // (its message is in the error sink, and was shown on standard error the
+  // moment the write failed).
+  bool failed() const { return writeFailed || placeFailed; }
+  bool writeFailedDuringWalk() const { return writeFailed; }
+  // The walk started (the entry got as far as its loop).
+  bool walkStarted() const { return started; }
+  // The walk ran and its demo (whole, perhaps cut short by a failure) is
+  // now in the file's place.
+  bool demoInPlace() const { return started && !placeFailed; }
   uint32_t frameCount() const { return writer.frameCount(); }
 
  private:
@@ -43,5 +54,7 @@ class DemoRecorder : public DemoSession {
   int64_t lastClock = 0;
   int32_t passMouse = 0;
   bool writeFailed = false;
+  bool started = false;
+  bool placeFailed = false;
   bool listening = false;
 };

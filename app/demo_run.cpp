@@ -1,5 +1,5 @@
-// The program's run with its demo options: the file is read (or created)
-// before any window opens, the entry runs with the session, and a timedemo
+// The program's run with its demo options: the file is read (or its new
+// version started) before any window opens, the entry runs with the session, and a timedemo
 // ends with its summary line.
 #include "app/demo_run.h"
 
@@ -31,9 +31,13 @@ int runEntry(DemoSession* session, RunSettings& settings) {
   return status;
 }
 
-// A recording starts from the saved settings, and its header keeps them.
+// A recording starts from the saved settings, and its header keeps them. A
+// start that failed has shown its message and left the file as it was; a
+// write that failed during the walk was shown when it happened, and the
+// demo in place holds the frames before it.
 int record(const ProgramOptions& options) {
-  DemoRecorder recorder(options.recordFile, true);
+  const std::string& path = options.recordFile;
+  DemoRecorder recorder(path, true);
   if (!recorder.open()) return refuse();
   RunSettings settings;
   prepareRunSettings(options, true, settings);
@@ -44,7 +48,13 @@ int record(const ProgramOptions& options) {
     setWalkValue(settings.entry.start, "display_mode", settings::SettingValue{kStartDisplayMode, 0});
   }
   const int status = runEntry(&recorder, settings);
-  if (recorder.failed()) return refuse();
+  if (!recorder.walkStarted()) return status != 0 ? status : 1;
+  if (!recorder.demoInPlace()) return refuse();
+  if (recorder.writeFailedDuringWalk()) {
+    std::fprintf(stderr, "vantorel: %s: holds the %u frames recorded before writing failed\n", path.c_str(),
+                 recorder.frameCount());
+    return 1;
+  }
   return status;
 }
 

@@ -26,17 +26,10 @@ void resetUnfixedState() {
 }
 
 demo::DemoStart startStateOf(const MainLoop& loop) {
-  const Game& game = loop.game;
   demo::DemoStart start;
   start.width = screen.back != nullptr ? screen.back->width : 640;
   start.height = screen.back != nullptr ? screen.back->height : 480;
-  start.mipMode = game.mipMode;
-  start.bilinearMode = game.bilinearMode;
-  start.smoothMotion = game.smoothMotion;
-  start.wallsEnabled = game.wallsEnabled;
-  start.collisionEnabled = game.collisionEnabled;
-  start.helpVisible = game.helpVisible;
-  start.extraBuffering = game.extraBuffering;
+  demo::takeGameSettings(loop.game, start);
   start.flipMode = loop.flipMode;
   return start;
 }
@@ -49,14 +42,7 @@ bool applyStartState(const demo::DemoStart& start, MainLoop& loop) {
   const int mode = displayModeOfSize(start.width, start.height);
   loop.displayMode = mode >= 0 ? mode : kStartDisplayMode;
   loop.game.desktopMode = false;
-  Game& game = loop.game;
-  game.mipMode = start.mipMode;
-  game.bilinearMode = start.bilinearMode;
-  game.smoothMotion = start.smoothMotion;
-  game.wallsEnabled = start.wallsEnabled;
-  game.collisionEnabled = start.collisionEnabled;
-  game.helpVisible = start.helpVisible;
-  game.extraBuffering = start.extraBuffering;
-  loop.flipMode = start.flipMode;
+  demo::putGameSettings(start, loop.game);
+  loop.flipMode = start.flipMode != 0;
   return true;
 }

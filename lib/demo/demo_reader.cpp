@@ -1,5 +1,7 @@
 // The demo reader: the header, then the records one by one, each field
-// checked against its range.
+// checked against its range. A file is read in pieces of a few thousand
+// records after its header and its size were checked, so that what the
+// reader holds never exceeds what the header announces (and kMaxRecords).
 #include "lib/demo/demo_reader.h"
 
 #include <cstdio>
@@ -7,6 +9,7 @@
 
 #include "lib/demo/demo_bytes.h"
 #include "lib/diag/error_sink.h"
+#include "lib/platform/i_file.h"
 #include "lib/platform/i_window.h"
 
 namespace demo {
@@ -17,49 +20,60 @@ bool fail(std::string& problem, std::string text) {
   return false;
 }
 
-bool setting(const uint8_t* bytes, size_t offset, int32_t limit, const char* name, int32_t& value,
-             std::string& problem) {
-  value = bytes[offset];
-  if (value > limit) return fail(problem, std::string("bad ") + name + " " + std::to_string(value));
-  return true;
-}
-
+// The header of the demo, or as much of it as the file has. The version is
+// checked before anything else that follows it: a later format version gets
+// its own checks of the fields it changes here.
 bool parseHeader(const uint8_t* bytes, size_t size, DemoStart& start, uint32_t& frameCount, std::string& problem) {
-  if (size < sizeof kDemoMagic || std::memcmp(bytes, kDemoMagic, sizeof kDemoMagic) != 0) {
+  if (size < sizeof kDemoMagic || std::memcmp(bytes + kMagicAt, kDemoMagic, sizeof kDemoMagic) != 0) {
     return fail(problem, "not a demo file (wrong magic word)");
   }
   if (size < kHeaderBytes) return fail(problem, "truncated header");
-  const uint32_t version = readU32(bytes + 8);
+  const uint32_t version = readU32(bytes + kVersionAt);
   if (version > kDemoVersion) {
     return fail(problem, "format version " + std::to_string(version) + " is newer than this program's " +
                              std::to_string(kDemoVersion));
   }
   if (version == 0) return fail(problem, "bad format version 0");
-  if (readU32(bytes + 12) != kHeaderBytes) return fail(problem, "bad header size " + std::to_string(readU32(bytes + 12)));
-  if (readU32(bytes + 16) != kRecordBytes) return fail(problem, "bad record size " + std::to_string(readU32(bytes + 16)));
-  frameCount = readU32(bytes + 20);
-  start.clockStart = readI64(bytes + 24);
-  start.width = readU16(bytes + 32);
-  start.height = readU16(bytes + 34);
+  if (readU32(bytes + kHeaderSizeAt) != kHeaderBytes) {
+    return fail(problem, "bad header size " + std::to_string(readU32(bytes + kHeaderSizeAt)));
+  }
+  if (readU32(bytes + kRecordSizeAt) != kRecordBytes) {
+    return fail(problem, "bad record size " + std::to_string(readU32(bytes + kRecordSizeAt)));
+  }
+  frameCount = readU32(bytes + kFrameCountAt);
+  if (frameCount > kMaxRecords) {
+    return fail(problem, std::to_string(frameCount) + " frames announced, more than a demo holds (" +
+                             std::to_string(kMaxRecords) + " records)");
+  }
+  start.clockStart = readI64(bytes + kClockStartAt);
+  start.width = readU16(bytes + kWidthAt);
+  start.height = readU16(bytes + kHeightAt);
   if (!isDemoDisplayMode(start.width, start.height)) {
     return fail(problem, "display mode " + std::to_string(start.width) + "x" + std::to_string(start.height) +
                              " is not one of the six");
   }
-  int32_t smooth = 0;
-  int32_t extra = 0;
-  int32_t flip = 0;
-  if (!setting(bytes, 36, 2, "mipMode", start.mipMode, problem) ||
-      !setting(bytes, 37, 3, "bilinearMode", start.bilinearMode, problem) ||
-      !setting(bytes, 38, 1, "smoothMotion", smooth, problem) ||
-      !setting(bytes, 39, 1, "wallsEnabled", start.wallsEnabled, problem) ||
-      !setting(bytes, 40, 1, "collisionEnabled", start.collisionEnabled, problem) ||
-      !setting(bytes, 41, 1, "helpVisible", start.helpVisible, problem) ||
-      !setting(bytes, 42, 1, "extraBuffering", extra, problem) || !setting(bytes, 43, 1, "flipMode", flip, problem)) {
-    return false;
+  for (const StartSetting& setting : kStartSettings) {
+    const int32_t value = bytes[setting.offset];
+    if (value > setting.limit) return fail(problem, std::string("bad ") + setting.name + " " + std::to_string(value));
+    start.*setting.member = value;
   }
-  start.smoothMotion = smooth != 0;
-  start.extraBuffering = extra != 0;
-  start.flipMode = flip != 0;
+  return true;
+}
+
+// The records after the header, from the size alone: whole records, at
+// least one per announced frame, no more than a demo holds.
+bool checkBody(uint32_t frameCount, uint64_t bodyBytes, uint64_t& records, std::string& problem) {
+  if (bodyBytes % kRecordBytes != 0) return fail(problem, "truncated (the last record is cut)");
+  records = bodyBytes / kRecordBytes;
+  // Every frame takes at least one record: a count above that cannot match.
+  if (frameCount > records) {
+    return fail(problem, "truncated (" + std::to_string(frameCount) + " frames announced, " +
+                             std::to_string(records) + " records present)");
+  }
+  if (records > kMaxRecords) {
+    return fail(problem, std::to_string(records) + " records, more than a demo holds (" +
+                             std::to_string(kMaxRecords) + ")");
+  }
   return true;
 }
 
@@ -99,67 +113,136 @@ bool parseFrame(const uint8_t* record, size_t frame, DemoFrame& out, std::string
   return true;
 }
 
+// The records of a demo whose header and size were checked, fed in pieces.
+// Frames beyond the announced count are still checked and counted, for the
+// message, but not kept.
+class RecordParser {
+ public:
+  RecordParser(Demo& demo, uint32_t frameCount, uint64_t records)
+      : demo(demo), frameCount(frameCount), recordsLeft(records) {
+    demo.frames.reserve(frameCount);
+  }
+
+  bool feed(const uint8_t* bytes, size_t count, std::string& problem) {
+    for (size_t i = 0; i < count; ++i, --recordsLeft) {
+      const uint8_t* record = bytes + i * kRecordBytes;
+      if (messagesLeft == 0) {
+        DemoFrame frame;
+        if (!parseFrame(record, framesSeen, frame, problem)) return false;
+        if (frame.messageCount > recordsLeft - 1) {
+          return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its messages)");
+        }
+        frame.firstMessage = static_cast<uint32_t>(demo.messages.size());
+        messagesLeft = frame.messageCount;
+        keeping = framesSeen < frameCount;
+        if (keeping) demo.frames.push_back(frame);
+        ++framesSeen;
+      } else {
+        DemoMessage message;
+        if (!parseMessage(record, framesSeen - 1, message, problem)) return false;
+        if (keeping) demo.messages.push_back(message);
+        --messagesLeft;
+      }
+    }
+    return true;
+  }
+
+  bool finish(std::string& problem) {
+    if (framesSeen != frameCount) {
+      demo.frames.clear();
+      demo.messages.clear();
+      return fail(problem, "frame count " + std::to_string(frameCount) + " does not match the " +
+                               std::to_string(framesSeen) + " frames present");
+    }
+    return true;
+  }
+
+ private:
+  Demo& demo;
+  uint32_t frameCount;
+  uint64_t recordsLeft;
+  uint64_t framesSeen = 0;
+  uint32_t messagesLeft = 0;
+  bool keeping = false;
+};
+
+bool refuse(const char* path, const char* problem) {
+  errorSink.report("%s: %s", path, problem);
+  return false;
+}
+
+bool refuseWithReason(const char* path, const char* what) {
+  errorSink.report("%s: %s: %s", path, what, platform::lastFileErrorText());
+  return false;
+}
+
+// The stream's size in bytes, read from its end; -1 when it has none.
+long streamSize(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  const long size = std::ftell(file);
+  if (size < 0 || std::fseek(file, static_cast<long>(kHeaderBytes), SEEK_SET) != 0) return -1;
+  return size;
+}
+
+bool readOpenDemo(std::FILE* file, const char* path, Demo& demo) {
+  uint8_t header[kHeaderBytes];
+  const size_t got = std::fread(header, 1, sizeof header, file);
+  if (std::ferror(file) != 0) {
+    platform::noteFileError();
+    return refuseWithReason(path, "cannot read the demo file");
+  }
+  std::string problem;
+  uint32_t frameCount = 0;
+  if (!parseHeader(header, got, demo.start, frameCount, problem)) return refuse(path, problem.c_str());
+  const long size = streamSize(file);
+  if (size < 0) {
+    platform::noteFileError();
+    return refuseWithReason(path, "cannot read the demo file");
+  }
+  uint64_t records = 0;
+  if (!checkBody(frameCount, static_cast<uint64_t>(size) - kHeaderBytes, records, problem)) {
+    return refuse(path, problem.c_str());
+  }
+  RecordParser parser(demo, frameCount, records);
+  constexpr size_t kPieceRecords = 4096;
+  std::vector<uint8_t> piece(kPieceRecords * kRecordBytes);
+  while (records > 0) {
+    const size_t want = records < kPieceRecords ? static_cast<size_t>(records) : kPieceRecords;
+    const size_t read = std::fread(piece.data(), kRecordBytes, want, file);
+    if (read != want) {
+      if (std::ferror(file) != 0) {
+        platform::noteFileError();
+        return refuseWithReason(path, "cannot read the demo file");
+      }
+      return refuse(path, "truncated (the file became shorter while it was read)");
+    }
+    if (!parser.feed(piece.data(), read, problem)) return refuse(path, problem.c_str());
+    records -= read;
+  }
+  if (!parser.finish(problem)) return refuse(path, problem.c_str());
+  return true;
+}
+
 }  // namespace
 
 bool parseDemo(const uint8_t* bytes, size_t size, Demo& demo, std::string& problem) {
   demo = Demo{};
   uint32_t frameCount = 0;
   if (!parseHeader(bytes, size, demo.start, frameCount, problem)) return false;
-  const size_t body = size - kHeaderBytes;
-  if (body % kRecordBytes != 0) return fail(problem, "truncated (the last record is cut)");
-  const size_t records = body / kRecordBytes;
-  // Every frame takes at least one record: a count above that cannot match.
-  if (frameCount > records) {
-    return fail(problem, "truncated (" + std::to_string(frameCount) + " frames announced, " +
-                             std::to_string(records) + " records present)");
-  }
-  demo.frames.reserve(frameCount);
-  size_t index = 0;
-  const uint8_t* record = bytes + kHeaderBytes;
-  while (index < records) {
-    DemoFrame frame;
-    if (!parseFrame(record + index * kRecordBytes, demo.frames.size(), frame, problem)) return false;
-    ++index;
-    if (frame.messageCount > records - index) {
-      return fail(problem, "truncated (frame " + std::to_string(demo.frames.size()) + " lacks its messages)");
-    }
-    frame.firstMessage = static_cast<uint32_t>(demo.messages.size());
-    for (uint32_t m = 0; m < frame.messageCount; ++m, ++index) {
-      DemoMessage message;
-      if (!parseMessage(record + index * kRecordBytes, demo.frames.size(), message, problem)) return false;
-      demo.messages.push_back(message);
-    }
-    demo.frames.push_back(frame);
-  }
-  if (demo.frames.size() != frameCount) {
-    return fail(problem, "frame count " + std::to_string(frameCount) + " does not match the " +
-                             std::to_string(demo.frames.size()) + " frames present");
-  }
-  return true;
+  uint64_t records = 0;
+  if (!checkBody(frameCount, size - kHeaderBytes, records, problem)) return false;
+  RecordParser parser(demo, frameCount, records);
+  return parser.feed(bytes + kHeaderBytes, static_cast<size_t>(records), problem) && parser.finish(problem);
 }
 
 bool readDemoFile(const char* path, Demo& demo) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    errorSink.report("%s: cannot open the demo file", path);
-    return false;
-  }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool readError = std::ferror(file) != 0;
+  demo = Demo{};
+  std::FILE* file = platform::openRegularFileForReading(path);
+  if (file == nullptr) return refuseWithReason(path, "cannot open the demo file");
+  const bool read = readOpenDemo(file, path, demo);
   std::fclose(file);
-  if (readError) {
-    errorSink.report("%s: cannot read the demo file", path);
-    return false;
-  }
-  std::string problem;
-  if (!parseDemo(bytes.data(), bytes.size(), demo, problem)) {
-    errorSink.report("%s: %s", path, problem.c_str());
-    return false;
-  }
-  return true;
+  if (!read) demo = Demo{};
+  return read;
 }
 
 }  // namespace demo

@@ -18,14 +18,18 @@ struct Demo {
 };
 
 // Decodes a whole demo from memory. False with a short description of the
-// first fault (no file name): wrong magic, a newer version, a truncated
-// file, a frame count that does not match, a value out of its range.
+// first fault (no file name): wrong magic, a newer version, a count beyond
+// kMaxRecords, a truncated file, a frame count that does not match, a value
+// out of its range.
 // A truncated file is refused, not played up to its last whole frame: the
 // writer leaves a whole file after every frame, so a cut one was damaged.
 bool parseDemo(const uint8_t* bytes, size_t size, Demo& demo, std::string& problem);
 
-// Reads and decodes the file. False after reporting "FILE: problem" to the
-// error sink.
+// Reads and decodes the file: only a regular file, opened without waiting
+// (a FIFO, a folder or a device is refused unread), its header checked
+// before its records are read, and never more held than the header
+// announces. False after reporting "FILE: problem" to the error sink, the
+// problem with the system's reason where the system refused.
 bool readDemoFile(const char* path, Demo& demo);
 
 }  // namespace demo

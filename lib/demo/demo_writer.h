@@ -1,28 +1,31 @@
 // Writing a demo file while the walk goes on: the header first, then one
-// frame at a time. After every frame the records are flushed to the system
-// and the header's frame count is brought up to date, so a walk that ends in
-// any way (Escape, the window closed, a signal) leaves a whole file.
+// frame at a time, into a new version of the file beside it (the file itself
+// stays as it was). After every frame the records are handed to the system
+// and the header's frame count is brought up to date, so the new version is
+// whole after each one. Closing puts it in the file's place whole; a write
+// that fails cuts it back to its last whole frame and ends the recording.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "lib/demo/demo_format.h"
+#include "lib/platform/i_file_write.h"
 
 namespace demo {
 
 class DemoWriter {
  public:
   DemoWriter() = default;
-  ~DemoWriter();
+  ~DemoWriter();  // a demo not closed is discarded: the file stays as it was
   DemoWriter(const DemoWriter&) = delete;
   DemoWriter& operator=(const DemoWriter&) = delete;
 
-  // Creates (or replaces) the file and writes the header with no frames.
-  // False after reporting "FILE: problem" to the error sink.
+  // Starts the new version of the file and writes the header with no
+  // frames. False after reporting "FILE: problem: reason" to the error sink;
+  // the file is not touched then.
   bool open(const char* path, const DemoStart& start);
 
   // Writes the header again with this start; only before the first frame.
@@ -30,25 +33,37 @@ class DemoWriter {
 
   // Appends one frame and its messages (messages must be ones the reader
   // accepts; a step or motion beyond the limits is held at the limit).
-  // False after a report
-  // when the file cannot take it; the file then stays whole up to the frame
-  // before.
+  // False after a report when the file cannot take it (its system's reason,
+  // or a demo full at kMaxRecords); the demo then ends whole at the frame
+  // before, and every later frame is refused without a report.
   bool addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMessage* messages, size_t count);
 
-  // Closes the file; false when the last write failed.
+  // Puts the demo in the file's place: every frame added before a failure
+  // (failed() tells whether there was one). False after a report when that
+  // is not possible; the file then stays as it was.
   bool close();
 
-  bool isOpen() const { return file != nullptr; }
+  // Forgets the demo; the file stays as it was.
+  void discard();
+
+  bool isOpen() const { return file.isOpen(); }
+  // A frame was refused (its report is in the error sink).
+  bool failed() const { return writeFailed; }
   uint32_t frameCount() const { return frames; }
+  // Where the demo is written until it is closed.
+  const std::string& temporaryPath() const { return file.temporaryPath(); }
 
  private:
-  bool writeAt(long offset, const uint8_t* bytes, size_t size);
+  bool writeAt(int64_t offset, const uint8_t* bytes, size_t size);
+  bool fail(const char* what);
 
-  std::FILE* file = nullptr;
+  platform::NewFileVersion file;
   std::string path;
   uint32_t frames = 0;
-  long end = 0;
-  bool failed = false;
+  uint64_t records = 0;
+  int64_t end = 0;  // the size of the demo up to its last whole frame
+  bool writeFailed = false;
+  bool damaged = false;  // a failed write could not be cut back off
   std::vector<uint8_t> buffer;  // one frame's records; grows to the largest frame, then stays
 };
 

@@ -53,6 +53,8 @@ const char* lastFileErrorText() {
 
 void noteFileError() { remember(errno != 0 ? errno : EIO); }
 
+void noteNotRegularFile() { remember(kNotRegular); }
+
 void injectFileFault(FileFault fault) { pendingFault = fault; }
 
 std::FILE* openRegularFileForReading(const char* fileName) {

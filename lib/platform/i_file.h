@@ -41,6 +41,10 @@ const char* lastFileErrorText();
 // last file error.
 void noteFileError();
 
+// Remembers "not a regular file" as the last file error: a name the seam
+// refused to read or replace because it names a FIFO, a device or a socket.
+void noteNotRegularFile();
+
 // A fault the next file operation of this seam reports instead of doing its
 // work (openRegularFileForReading, replaceFile): for tests of
 // messages about faults a test cannot cause for real. kNone clears it.

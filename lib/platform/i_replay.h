@@ -1,7 +1,8 @@
 // Services for recording and replaying what a program receives: a listener
 // around every message drain, a watcher of every message a drain delivers,
 // the system's own keyboard, focus and mouse input replaced by injected
-// input, and waits that never block.
+// input, waits that never block, and a wait for a deadline that the user's
+// Escape or close still ends.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +37,13 @@ void injectMouseMotion(int32_t dx, int32_t dy);
 // While on, waitMessage returns at once even with an empty queue.
 void setWaitsReturnAtOnce(bool on);
 bool waitsReturnAtOnce();
+
+// Waits until the real clock (realClockNanoseconds) reaches the deadline or
+// a message is queued, whichever comes first, turning the system's events
+// into messages meanwhile: with the system's input replaced, Escape, a close
+// request and the end of the program asked by a signal still end the wait
+// at once. True when the deadline came with the queue still empty. The
+// waits of waitsReturnAtOnce do not apply: this one is the recorded time.
+bool waitMessageUntil(int64_t realDeadlineNanoseconds);
 
 }  // namespace platform

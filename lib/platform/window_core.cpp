@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "lib/platform/i_clock.h"
 #include "lib/platform/keymap.h"
 #include "lib/platform/mouse_core.h"
 #include "lib/platform/replay_core.h"
@@ -273,6 +274,15 @@ void waitMessage() {
   ++state().waitCalls;
   if (!messageQueueEmpty() || waitsReturnAtOnce()) return;
   window_backend::waitForEvent();
+}
+
+bool waitMessageUntil(int64_t realDeadlineNanoseconds) {
+  for (;;) {
+    if (!messageQueueEmpty()) return false;
+    const int64_t left = realDeadlineNanoseconds - realClockNanoseconds();
+    if (left <= 0) return true;
+    window_backend::waitForEventFor(left);
+  }
 }
 
 int hideCursor() {

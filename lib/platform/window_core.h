@@ -77,6 +77,10 @@ void pumpEvents();
 // Returns once something may have been queued: blocks for the next system
 // event in the SDL back end, calls the test hook in the headless one.
 void waitForEvent();
+// Returns once something may have been queued or this long has passed:
+// waits for the next system event in the SDL back end, calls the test hook
+// of the wait and then sleeps in the headless one.
+void waitForEventFor(int64_t nanoseconds);
 
 void cursorCounterChanged(int counter);
 

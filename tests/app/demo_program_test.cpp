@@ -4,7 +4,9 @@
 // before any window, and never hangs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -14,6 +16,7 @@
 #include "lib/demo/demo_bytes.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/platform/i_window.h"
+#include "tests/lib/image/fifo.h"
 #include "tests/lib/image/temp_dir.h"
 
 namespace {
@@ -126,8 +129,47 @@ TEST(DemoProgram, BadDemoFilesEndWithTheirFaultAndStatusOne) {
   }
   const ProgramResult missing = runProgram(VANTOREL_PROGRAM, "--play " + quoted(dir.file("none.demo")), dir);
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "vantorel: " + dir.file("none.demo") + ": cannot open the demo file\n");
+  EXPECT_EQ(missing.err, "vantorel: " + dir.file("none.demo") + ": cannot open the demo file: No such file or directory\n");
   const ProgramResult unwritable = runProgram(VANTOREL_PROGRAM, "--record /nonexistent-folder/w.demo", dir);
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_EQ(unwritable.err, "vantorel: /nonexistent-folder/w.demo: cannot create the demo file\n");
+  EXPECT_EQ(unwritable.err, "vantorel: /nonexistent-folder/w.demo: cannot create the demo file: No such file or directory\n");
+}
+
+// What is not a demo file is refused at once with one line, however it
+// would behave when read: a FIFO without a writer, a folder, an endless
+// device.
+TEST(DemoProgram, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  fixture::TempDir dir;
+  const std::string fifo = dir.file("pipe.demo");
+  ASSERT_TRUE(fixture::makeFifo(fifo));
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {fifo, "not a regular file"},
+      {dir.path().string(), "Is a directory"},
+      {"/dev/zero", "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ProgramResult result = runProgram(VANTOREL_PROGRAM, "--play " + quoted(c.path), dir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "vantorel: " + c.path + ": cannot open the demo file: " + c.reason + "\n");
+  }
+}
+
+// Without a display the walk never starts: the demo already in the file
+// stays, whole, and nothing is left beside it.
+TEST(DemoProgram, ARecordingThatCannotStartLeavesTheOldDemo) {
+  fixture::TempDir dir;
+  const std::string walk = writeWalk(dir);
+  const std::string old = readText(walk);
+  const ProgramResult result = runProgram(VANTOREL_PROGRAM, "--record " + quoted(walk), dir);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(readText(walk), old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"err.txt", "out.txt", "walk.demo"}));
 }

@@ -4,8 +4,11 @@
 // timedemo statistics.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <set>
 #include <string>
@@ -17,7 +20,9 @@
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
+#include "lib/platform/headless/headless_files.h"
 #include "lib/platform/i_clock.h"
+#include "lib/platform/i_replay.h"
 #include "lib/platform/keymap.h"
 #include "tests/app/app_fixture.h"
 #include "tests/lib/image/temp_dir.h"
@@ -106,10 +111,17 @@ class WatchedSession : public DemoSession {
   Game* game = nullptr;
 };
 
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class Demos : public HeadlessProgram {
  protected:
   void TearDown() override {
     headless::setDrainHook(nullptr);
+    headless::setWaitHook(nullptr);
+    headless::clearFileFaults();
     HeadlessProgram::TearDown();
   }
 
@@ -275,6 +287,7 @@ TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {
     demo::DemoWriter writer;
     ASSERT_TRUE(writer.open(path.c_str(), start));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer.addFrame(10'000'000, 0, nullptr, 0));
+    ASSERT_TRUE(writer.close());
   }
   const auto pictures = play(path, false);
   ASSERT_EQ(pictures.size(), 3u);
@@ -305,6 +318,7 @@ TEST_F(Demos, ARefusedStartModeEndsThePlaybackAsAFailure) {
     demo::DemoWriter writer;
     ASSERT_TRUE(writer.open(path.c_str(), start));
     ASSERT_TRUE(writer.addFrame(10'000'000, 0, nullptr, 0));
+    ASSERT_TRUE(writer.close());
   }
   demo::Demo demo;
   ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo));
@@ -324,11 +338,105 @@ TEST_F(Demos, PacedPlaybackTakesAtLeastTheRecordedTime) {
     demo::DemoWriter writer;
     ASSERT_TRUE(writer.open(path.c_str(), demo::DemoStart{}));
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(writer.addFrame(20'000'000, 0, nullptr, 0));
+    ASSERT_TRUE(writer.close());
   }
   const int64_t before = platform::realClockNanoseconds();
   play(path, true);
   // The first pass follows at once; the nine after it wait 20 ms each.
   EXPECT_GE(platform::realClockNanoseconds() - before, 9 * 20'000'000);
+}
+
+// A recorded pause of a day (a damaged file, or a recording left paused):
+// what the user does during it ends the playback at once, through the wait
+// of the message queue, after the pass that was waiting is shown.
+TEST_F(Demos, EscapeOrACloseEndsAPacedPlaybackDuringALongPause) {
+  const std::string path = dir.file("pause.demo");
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), demo::DemoStart{}));
+    const demo::DemoMessage activation{platform::WM_ACTIVATE, platform::WA_ACTIVE, 0};
+    ASSERT_TRUE(writer.addFrame(0, 0, &activation, 1));
+    ASSERT_TRUE(writer.addFrame(demo::kMaxStepNanoseconds, 0, nullptr, 0));
+    ASSERT_TRUE(writer.addFrame(demo::kMaxStepNanoseconds, 0, nullptr, 0));
+    ASSERT_TRUE(writer.close());
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> user;
+  };
+  const Case cases[] = {
+      {"Escape", [] { headless::postKeyDown(platform::VK_ESCAPE); }},
+      {"a close request", [] { headless::postCloseRequest(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    int waits = 0;
+    headless::setWaitHook([&] {
+      ++waits;
+      c.user();
+    });
+    uint32_t played = 0;
+    const auto pictures = play(path, true, &played);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(played, 2u) << "the pass after the first was waiting; the one after it never came";
+    EXPECT_EQ(pictures.size(), 2u);
+  }
+}
+
+// No window can be made: the recording never starts and the file keeps its
+// old demo; no new version is left beside it.
+TEST_F(Demos, ARecordingThatCannotStartLeavesTheFileAsItWas) {
+  const std::string path = dir.file("old.demo");
+  record(path, [](int drain) {
+    platform::advanceFakeClockNanoseconds(5'000'000);
+    if (drain == 3) headless::postKeyDown(platform::VK_ESCAPE);
+  });
+  const std::string old = fileText(path);
+  ASSERT_FALSE(old.empty());
+  restart();
+  {
+    DemoRecorder recorder(path, false);
+    ASSERT_TRUE(recorder.open());
+    headless::failNextWindowOperation("createWindow");
+    const auto pictures = runEntry(&recorder, [](int) {});
+    EXPECT_TRUE(pictures.empty());
+    EXPECT_FALSE(recorder.walkStarted());
+    EXPECT_FALSE(recorder.demoInPlace());
+    EXPECT_EQ(fileText(path), old);
+  }
+  EXPECT_EQ(fileText(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+// The disk fills during the walk: one line on standard error names the file
+// and the reason while the walk goes on; the demo put in place at the end
+// holds the frames before the failure, whole.
+TEST_F(Demos, AFullDiskIsToldAtOnceAndTheDemoKeepsItsWholeFrames) {
+  const std::string path = dir.file("full.demo");
+  DemoRecorder recorder(path, false);
+  ASSERT_TRUE(recorder.open());
+  // The header (written again with the walk's start) and about ten frames
+  // (a record and a count each, the first few with messages) go through.
+  headless::failFileWritesAfter(2 * demo::kHeaderBytes + 10 * (demo::kRecordBytes + 4), ENOSPC);
+  testing::internal::CaptureStderr();
+  const auto pictures = runEntry(&recorder, [](int drain) {
+    platform::advanceFakeClockNanoseconds(5'000'000);
+    if (drain == 40) headless::postKeyDown(platform::VK_ESCAPE);
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  headless::clearFileFaults();
+  EXPECT_EQ(pictures.size(), 40u) << "the walk went on after the failure";
+  EXPECT_TRUE(recorder.failed());
+  EXPECT_TRUE(recorder.demoInPlace());
+  const uint32_t kept = recorder.frameCount();
+  EXPECT_GE(kept, 9u);
+  EXPECT_LT(kept, 20u);
+  EXPECT_EQ(err, "vantorel: " + path + ": cannot write the demo file: No space left on device; the recording ends "
+                 "after " + std::to_string(kept) + " frames\n");
+  demo::Demo demo;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
+  EXPECT_EQ(demo.frames.size(), kept);
 }
 
 TEST(DemoTiming, StatisticsOfThePasses) {

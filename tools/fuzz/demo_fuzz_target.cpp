@@ -20,9 +20,11 @@ void fail(const char* what) {
 
 void check(const demo::Demo& read) {
   if (!demo::isDemoDisplayMode(read.start.width, read.start.height)) fail("a display mode outside the six");
-  if (read.start.mipMode < 0 || read.start.mipMode > 2 || read.start.bilinearMode < 0 || read.start.bilinearMode > 3) {
-    fail("a setting out of range");
+  for (const demo::StartSetting& setting : demo::kStartSettings) {
+    const int32_t value = read.start.*setting.member;
+    if (value < 0 || value > setting.limit) fail("a setting out of range");
   }
+  if (read.frames.size() > demo::kMaxRecords || read.messages.size() > demo::kMaxRecords) fail("beyond the limit");
   size_t next = 0;
   for (const demo::DemoFrame& frame : read.frames) {
     if (frame.stepNanoseconds < 0 || frame.stepNanoseconds > demo::kMaxStepNanoseconds) fail("a bad time step");

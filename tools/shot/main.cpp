@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/demo/demo_format.h"
 #include "lib/display/pixel_format.h"
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
@@ -68,10 +69,13 @@ int main(int argc, char** argv) {
     game.posY = options.posY;
     game.heading = options.heading;
     game.eyeHeight = options.eye;
-    game.mipMode = options.mip;
-    game.bilinearMode = options.bilinear;
-    game.wallsEnabled = options.walls;
-    game.extraBuffering = options.banded != 0;
+    // The settings the options name, the others at the start of a walk.
+    demo::DemoStart settings;
+    settings.mipMode = options.mip;
+    settings.bilinearMode = options.bilinear;
+    settings.wallsEnabled = options.walls;
+    settings.extraBuffering = options.banded != 0 ? 1 : 0;
+    demo::putGameSettings(settings, game);
 
     display.back->clear(0);
     game.renderView();

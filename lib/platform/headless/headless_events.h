@@ -86,7 +86,9 @@ bool postCloseRequest();
 
 // waitMessage with an empty queue calls the hook once (it may post messages,
 // advance the fake clock, or do nothing) and returns; without a hook it
-// returns at once. Never blocks.
+// returns at once. Never blocks. waitMessageUntil (i_replay.h) calls it too,
+// once per round, and sleeps out the rest of its time when the hook queued
+// nothing.
 void setWaitHook(std::function<void()> hook);
 // drainMessages calls the hook first (it may post messages, which that same
 // drain then delivers); a whole program can be driven frame by frame this way.

@@ -8,6 +8,8 @@
 
 #include "lib/platform/headless/headless_events.h"
 #include "lib/platform/headless/window_internal.h"
+#include "lib/platform/i_clock.h"
+#include "lib/platform/i_replay.h"
 #include "lib/platform/window_core.h"
 #include "lib/platform/window_events.h"
 
@@ -91,6 +93,11 @@ void waitForEvent() {
   // Copied first: the hook may replace itself.
   const std::function<void()> hook = state().waitHook;
   if (hook) hook();
+}
+
+void waitForEventFor(int64_t nanoseconds) {
+  waitForEvent();
+  if (messageQueueEmpty()) sleepNanoseconds(nanoseconds);
 }
 
 void cursorCounterChanged(int /*counter*/) {}

@@ -1,8 +1,12 @@
 // SDL events into the seam's messages: the drain polls SDL's queue, the wait
-// blocks in SDL_WaitEvent, and each event is translated (window_events.h)
+// blocks in SDL_WaitEvent (or up to a deadline in SDL_WaitEventTimeout), and each event is translated (window_events.h)
 // and applied to the window it belongs to.
 #include <SDL.h>
 
+#include <algorithm>
+
+#include "lib/platform/i_clock.h"
+#include "lib/platform/i_replay.h"
 #include "lib/platform/sdl/sdl_shared.h"
 #include "lib/platform/sdl/window_sdl.h"
 #include "lib/platform/sdl/x11_watch.h"
@@ -130,6 +134,26 @@ void waitForEvent() {
   if (!sdl::videoReady()) return;
   SDL_Event event;
   if (SDL_WaitEvent(&event) != 0) handle(event);
+}
+
+void waitForEventFor(int64_t nanoseconds) {
+  constexpr int64_t kNanosecondsPerMillisecond = 1000000;
+  // SDL's wait goes back to waiting when a signal interrupts it, and turns a
+  // SIGTERM into its quit event only when it gathers events again: one wait
+  // lasts at most this long, so that a quit is seen at once all the same.
+  constexpr int64_t kLongestWaitMilliseconds = 50;
+  // SDL waits whole milliseconds: the last part of one is slept precisely.
+  const int64_t milliseconds = nanoseconds / kNanosecondsPerMillisecond;
+  if (!sdl::videoReady() || milliseconds == 0) {
+    sleepNanoseconds(nanoseconds);
+    return;
+  }
+  SDL_Event event;
+  const int timeout = static_cast<int>(std::min(milliseconds, kLongestWaitMilliseconds));
+  if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+    handle(event);
+    pumpEvents();
+  }
 }
 
 }  // namespace window_backend

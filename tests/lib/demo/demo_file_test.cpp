@@ -3,8 +3,12 @@
 // refused with a line that names the file and the fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -12,7 +16,9 @@
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
+#include "lib/platform/headless/headless_files.h"
 #include "lib/platform/i_window.h"
+#include "tests/lib/image/fifo.h"
 #include "tests/lib/image/temp_dir.h"
 
 namespace {
@@ -61,6 +67,19 @@ std::vector<uint8_t> sampleDemo(const fixture::TempDir& dir) {
   return fileBytes(path);
 }
 
+// The names in the folder, to see that no new version was left behind.
+std::vector<std::string> namesIn(const fixture::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Clears the injected file faults however the test ends.
+struct FileFaults {
+  ~FileFaults() { platform::headless::clearFileFaults(); }
+};
+
 }  // namespace
 
 TEST(DemoFile, WhatIsWrittenIsReadBack) {
@@ -107,8 +126,8 @@ TEST(DemoFile, IsWholeAfterEveryFrameWithoutClosing) {
   for (int frame = 1; frame <= 3; ++frame) {
     const DemoMessage key{platform::WM_KEYDOWN, 72, 1};
     ASSERT_TRUE(writer.addFrame(1000, frame, &key, 1));
-    // Read while the writer still holds the file, as after a kill.
-    const std::vector<uint8_t> bytes = fileBytes(path);
+    // Read while the writer still holds its new version, as after a kill.
+    const std::vector<uint8_t> bytes = fileBytes(writer.temporaryPath());
     Demo read;
     std::string problem;
     ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
@@ -135,10 +154,10 @@ TEST(DemoFile, ValuesBeyondTheLimitsAreHeldAtThem) {
 TEST(DemoFile, AFileThatCannotBeCreatedIsReported) {
   demo::DemoWriter writer;
   EXPECT_FALSE(writer.open("/nonexistent-folder/x.demo", DemoStart{}));
-  EXPECT_STREQ(errorSink.lastMessage(), "/nonexistent-folder/x.demo: cannot create the demo file");
+  EXPECT_STREQ(errorSink.lastMessage(), "/nonexistent-folder/x.demo: cannot create the demo file: No such file or directory");
   Demo read;
   EXPECT_FALSE(demo::readDemoFile("/nonexistent-folder/x.demo", read));
-  EXPECT_STREQ(errorSink.lastMessage(), "/nonexistent-folder/x.demo: cannot open the demo file");
+  EXPECT_STREQ(errorSink.lastMessage(), "/nonexistent-folder/x.demo: cannot open the demo file: No such file or directory");
 }
 
 // Each case damages the sample file in one way.
@@ -166,8 +185,10 @@ TEST(DemoFile, DamagedAndAbsurdFilesAreRefusedWithTheirFault) {
        "frame count 4 does not match the 3 frames present"},
       {"count too low", [](auto& b) { demo::writeU32(&b[20], 2); },
        "frame count 2 does not match the 3 frames present"},
-      {"count beyond the file", [](auto& b) { demo::writeU32(&b[20], 0xFFFFFFFFu); },
-       "truncated (4294967295 frames announced, 6 records present)"},
+      {"count beyond the file", [](auto& b) { demo::writeU32(&b[20], 7); },
+       "truncated (7 frames announced, 6 records present)"},
+      {"count beyond what a demo holds", [](auto& b) { demo::writeU32(&b[20], 0xFFFFFFFFu); },
+       "4294967295 frames announced, more than a demo holds (8388608 records)"},
       {"negative step", [&](auto& b) { demo::writeU64(&b[header + 3 * record + 8], ~uint64_t{0}); },
        "frame 1: negative time step"},
       {"step of more than a day", [&](auto& b) { demo::writeU64(&b[header + 8], uint64_t{1} << 62); },
@@ -203,4 +224,187 @@ TEST(DemoFile, DamagedAndAbsurdFilesAreRefusedWithTheirFault) {
     EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
     EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
   }
+}
+
+// The reader never trusts the file's size: what is not a regular file is
+// refused unread (a FIFO without a writer would block the open, /dev/zero
+// never ends), and absurd counts are refused from the header and the size
+// before any record is read or any room is reserved for them.
+TEST(DemoFile, FilesThatAreNotDemosAreRefusedBeforeTheyAreRead) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> good = sampleDemo(dir);
+  const std::string fifo = dir.file("pipe.demo");
+  ASSERT_TRUE(fixture::makeFifo(fifo));
+  const std::string announcing = dir.file("announcing.demo");
+  {
+    std::vector<uint8_t> bytes = good;
+    demo::writeU32(&bytes[demo::kFrameCountAt], demo::kMaxRecords + 1);
+    writeBytes(announcing, bytes);
+  }
+  // A sparse file of a valid header and more records than a demo holds:
+  // 128 MiB that take no room on the disk, and none in the reader.
+  const std::string huge = dir.file("huge.demo");
+  writeBytes(huge, std::vector<uint8_t>(good.begin(), good.begin() + demo::kHeaderBytes));
+  std::filesystem::resize_file(huge, demo::kHeaderBytes + (uint64_t{demo::kMaxRecords} + 1) * demo::kRecordBytes);
+  const std::string shortHeader = dir.file("short.demo");
+  writeBytes(shortHeader, std::vector<uint8_t>(good.begin(), good.begin() + 20));
+  struct Case {
+    std::string path;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {fifo, "cannot open the demo file: not a regular file"},
+      {dir.path().string(), "cannot open the demo file: Is a directory"},
+      {"/dev/zero", "cannot open the demo file: not a regular file"},
+      {dir.file("none.demo"), "cannot open the demo file: No such file or directory"},
+      {announcing, "8388609 frames announced, more than a demo holds (8388608 records)"},
+      {huge, "8388609 records, more than a demo holds (8388608)"},
+      {shortHeader, "truncated header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Demo read;
+    EXPECT_FALSE(demo::readDemoFile(c.path.c_str(), read));
+    EXPECT_EQ(std::string(errorSink.lastMessage()), c.path + ": " + c.problem);
+    EXPECT_TRUE(read.frames.empty());
+    EXPECT_EQ(read.frames.capacity(), 0u) << "room was reserved for a refused demo";
+  }
+}
+
+// The file keeps what it held until the new demo is closed; a demo that is
+// never closed leaves it untouched, and no new version stays behind.
+TEST(DemoFile, TheFileIsReplacedWholeOnlyWhenTheDemoIsClosed) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> old = sampleDemo(dir);
+  const std::string path = dir.file("sample.demo");
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), DemoStart{}));
+    ASSERT_TRUE(writer.addFrame(1000, 0, nullptr, 0));
+    EXPECT_EQ(fileBytes(path), old);
+  }
+  EXPECT_EQ(fileBytes(path), old);
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"sample.demo"});
+
+  demo::DemoWriter writer;
+  ASSERT_TRUE(writer.open(path.c_str(), DemoStart{}));
+  ASSERT_TRUE(writer.addFrame(1000, 0, nullptr, 0));
+  EXPECT_EQ(fileBytes(path), old);
+  ASSERT_TRUE(writer.close());
+  Demo read;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
+  EXPECT_EQ(read.frames.size(), 1u);
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"sample.demo"});
+}
+
+// Two recordings of one file at once: each writes its own new version, and
+// the one closed last is the file, whole.
+TEST(DemoFile, TwoWritersOfOneFileLeaveTheLastOneWhole) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("both.demo");
+  demo::DemoWriter first;
+  demo::DemoWriter second;
+  ASSERT_TRUE(first.open(path.c_str(), DemoStart{}));
+  ASSERT_TRUE(second.open(path.c_str(), DemoStart{}));
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(first.addFrame(1000, 1, nullptr, 0));
+    ASSERT_TRUE(second.addFrame(1000, 2, nullptr, 0));
+    ASSERT_TRUE(second.addFrame(1000, 2, nullptr, 0));
+  }
+  ASSERT_TRUE(first.close());
+  ASSERT_TRUE(second.close());
+  Demo read;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
+  ASSERT_EQ(read.frames.size(), 10u);
+  EXPECT_EQ(read.frames[0].mouseX, 2);
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"both.demo"});
+}
+
+// A disk that fills at each place of the writing: the failure names the
+// file and the system's reason; the demo put in place holds every frame
+// before it, whole, or (the header itself failing) the file stays as it was.
+TEST(DemoFile, AFullDiskEndsTheDemoWholeAtItsLastFrame) {
+  FileFaults clear;
+  fixture::TempDir dir;
+  const std::vector<uint8_t> old = sampleDemo(dir);
+  const std::string path = dir.file("sample.demo");
+  const DemoMessage key{platform::WM_KEYDOWN, 72, 1};
+  struct Case {
+    const char* name;
+    int64_t bytesUntilFull;
+    int error;
+    int framesKept;  // -1: the open fails and the old file stays
+    const char* reason;
+  };
+  // Each frame writes two records (32 bytes), then its 4-byte count.
+  const int64_t header = demo::kHeaderBytes;
+  const Case cases[] = {
+      {"in the header", 10, ENOSPC, -1, "No space left on device"},
+      {"at the first frame", header, ENOSPC, 0, "No space left on device"},
+      {"inside a frame's records", header + 2 * 36 + 20, ENOSPC, 2, "No space left on device"},
+      {"at a frame's count", header + 3 * 36 + 32, EIO, 3, "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path, old);
+    platform::headless::failFileWritesAfter(c.bytesUntilFull, c.error);
+    demo::DemoWriter writer;
+    const bool opened = writer.open(path.c_str(), DemoStart{});
+    EXPECT_EQ(opened, c.framesKept >= 0);
+    if (!opened) {
+      EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": cannot write the demo file: " + c.reason);
+      EXPECT_EQ(fileBytes(path), old);
+      EXPECT_EQ(namesIn(dir), std::vector<std::string>{"sample.demo"});
+      continue;
+    }
+    int added = 0;
+    while (added < 10 && writer.addFrame(1000, added, &key, 1)) ++added;
+    EXPECT_EQ(added, c.framesKept);
+    EXPECT_TRUE(writer.failed());
+    EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": cannot write the demo file: " + c.reason +
+                                                        "; the recording ends after " + std::to_string(added) +
+                                                        " frames");
+    EXPECT_FALSE(writer.addFrame(1000, 0, nullptr, 0)) << "a frame after the failure";
+    platform::headless::clearFileFaults();
+    ASSERT_TRUE(writer.close()) << errorSink.lastMessage();
+    Demo read;
+    ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
+    EXPECT_EQ(read.frames.size(), static_cast<size_t>(c.framesKept));
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"sample.demo"});
+  }
+}
+
+TEST(DemoFile, WhatIsNotARegularFileIsNotRecordedOver) {
+  fixture::TempDir dir;
+  const std::string fifo = dir.file("pipe.demo");
+  ASSERT_TRUE(fixture::makeFifo(fifo));
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{fifo, "not a regular file"}, Case{dir.path().string(), "Is a directory"}}) {
+    demo::DemoWriter writer;
+    EXPECT_FALSE(writer.open(c.path.c_str(), DemoStart{}));
+    EXPECT_EQ(std::string(errorSink.lastMessage()), c.path + ": cannot create the demo file: " + c.reason);
+  }
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"pipe.demo"});
+}
+
+// The layout is unchanged: the shipped walk, read and written again, gives
+// the very same bytes.
+TEST(DemoFile, TheShippedWalkIsWrittenBackByteForByte) {
+  const std::vector<uint8_t> shipped = fileBytes(VANTOREL_WALK_DEMO);
+  ASSERT_GT(shipped.size(), demo::kHeaderBytes);
+  Demo walk;
+  ASSERT_TRUE(demo::readDemoFile(VANTOREL_WALK_DEMO, walk)) << errorSink.lastMessage();
+  fixture::TempDir dir;
+  const std::string path = dir.file("again.demo");
+  demo::DemoWriter writer;
+  ASSERT_TRUE(writer.open(path.c_str(), walk.start));
+  for (const demo::DemoFrame& frame : walk.frames) {
+    ASSERT_TRUE(writer.addFrame(frame.stepNanoseconds, frame.mouseX, &walk.messages[frame.firstMessage],
+                                frame.messageCount));
+  }
+  ASSERT_TRUE(writer.close());
+  EXPECT_EQ(fileBytes(path), shipped);
 }
