@@ -42,6 +42,7 @@ struct WindowState {
   int hideCursorCalls = 0;
   uint64_t drainCalls = 0;
   uint64_t waitCalls = 0;
+  std::string displayUnusable;  // why the display cannot show the pictures; "" when it can
 };
 
 // Never freed: the window object's destructor runs among the program's
@@ -110,6 +111,7 @@ void resetWindowCore() {
   s.queueCount = 0;
   s.cursorCounter = 0;
   s.hideCursorCalls = 0;
+  s.displayUnusable.clear();
   s.drainCalls = 0;
   s.waitCalls = 0;
 }
@@ -255,9 +257,18 @@ int hideCursor() {
   return s.cursorCounter;
 }
 
+void noteDisplayUnusable(const char* reason) { state().displayUnusable = reason != nullptr ? reason : ""; }
+
 void showErrorBox(WindowHandle owner, const char* text, const char* caption) {
   if (text == nullptr) text = "";
   if (caption == nullptr) caption = "";
+  std::string& unusable = state().displayUnusable;
+  if (!unusable.empty()) {
+    std::fprintf(stderr, "%s: %s: %s\n", caption, text, unusable.c_str());
+    std::fflush(stderr);
+    unusable.clear();
+    return;
+  }
   std::fprintf(stderr, "%s: %s\n", caption, text);
   std::fflush(stderr);
   window_backend::showBox(isWindow(owner) ? owner : nullptr, text, caption);
