@@ -24,6 +24,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== Real window under a virtual X server"
 tests/app/real_window_test.sh build/release
+echo "== The real window where the X server cannot share memory, and on a palette display"
+tests/app/real_window_shm_test.sh build/release
 echo "== Demos in the real window"
 tests/app/real_window_demo_test.sh build/release
 echo "== The Debian package, from the Release build"
