@@ -12,6 +12,10 @@
 # accepts clients. The window manager runs with a key configuration that binds
 # nothing, so every key a test presses reaches the program under test.
 
+# A sanitizer build of the program leaks nothing of ours at exit; libdbus,
+# which SDL's video starts, keeps a buffer (tests/lsan.supp).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp}
+
 x_session_dir=""
 x_session_xvfb_pid=""
 x_session_wm_pid=""
