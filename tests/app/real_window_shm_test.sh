@@ -41,6 +41,15 @@ differing() {
   to_int "${changed%% *}"
 }
 
+# A session whose server or window manager did not come up is started once
+# more: another session's server that is just ending can hold the display's
+# socket for a moment (x_session.sh), and that is no fault of the program.
+start_session() {
+  x_session_start "$@" >"$work/session.log" && return 0
+  x_session_stop
+  x_session_start "$@" || { cat "$work/session.log"; return 1; }
+}
+
 # Every run gets its own settings and pictures folders.
 mkdir -p "$work/home" "$work/config" "$work/pictures" "$work/data"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures"
@@ -77,7 +86,7 @@ cases=(
 for entry in "${cases[@]}"; do
   IFS='|' read -r name xvfb_args runner allowed <<<"$entry"
   # shellcheck disable=SC2086  # the Xvfb arguments and the runner are words
-  x_session_start 1280x1024 $xvfb_args || fail "$name: no X session"
+  start_session 1280x1024 $xvfb_args || fail "$name: no X session"
   # shellcheck disable=SC2086
   x_session_launch "$work/game.log" timeout -k 2 60 $runner env -C "$work/data" "$build/app/vantorel"
   x_session_wait_window '^Vantorel$' "$x_session_program_pid" >/dev/null || fail "$name: no window titled Vantorel"
@@ -103,7 +112,7 @@ done
 
 # --- An 8-bit palette display: one line that keeps the message and names the
 # depth, status 1, and no box left waiting for a click.
-x_session_start 800x600x8 || fail "no X session at 8 bits"
+start_session 800x600x8 || fail "no X session at 8 bits"
 x_session_launch "$work/game.log" timeout -k 2 30 env -C "$work/data" "$build/app/vantorel"
 x_session_wait_exit "$x_session_program_pid" 50 || fail "on an 8-bit display the program still runs after 5 s"
 x_session_program_pid=""

@@ -14,7 +14,7 @@
 
 # A sanitizer build of the program leaks nothing of ours at exit; libdbus,
 # which SDL's video starts, keeps a buffer (tests/lsan.supp).
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}
 
 x_session_dir=""
 x_session_xvfb_pid=""
