@@ -20,10 +20,12 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_SANITIZE=ON -DVANTOREL_TESTS=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "== Real window under a virtual X server"
 tests/app/real_window_test.sh build/release
+echo "== The real window where the X server cannot share memory, and on a palette display"
+tests/app/real_window_shm_test.sh build/release
 echo "== Demos in the real window"
 tests/app/real_window_demo_test.sh build/release
 echo "== The window, the desktop mode and the settings file in the real window"

@@ -45,6 +45,7 @@ struct WindowState {
   uint64_t waitCalls = 0;
   std::string windowFailure;     // the back end's reason for the last window it could not make
   std::string errorLineProgram;  // starts each error box's line on stderr; empty: nothing
+  std::string displayUnusable;  // why the display cannot show the pictures; "" when it can
 };
 
 // Never freed: the window object's destructor runs among the program's
@@ -113,6 +114,7 @@ void resetWindowCore() {
   s.queueCount = 0;
   s.cursorCounter = 0;
   s.hideCursorCalls = 0;
+  s.displayUnusable.clear();
   s.drainCalls = 0;
   s.waitCalls = 0;
   s.windowFailure.clear();
@@ -293,11 +295,23 @@ int hideCursor() {
   return s.cursorCounter;
 }
 
+void noteDisplayUnusable(const char* reason) { state().displayUnusable = reason != nullptr ? reason : ""; }
+
 void showErrorBox(WindowHandle owner, const char* text, const char* caption, const char* detail) {
   if (text == nullptr) text = "";
   if (caption == nullptr) caption = "";
-  const std::string line = (state().errorLineProgram.empty() ? std::string() : state().errorLineProgram + ": ") + caption + ": " +
-                           text + (detail == nullptr || detail[0] == '\0' ? std::string() : std::string(": ") + detail);
+  std::string& unusable = state().displayUnusable;
+  std::string line = (state().errorLineProgram.empty() ? std::string() : state().errorLineProgram + ": ") + caption +
+                     ": " + text + (detail == nullptr || detail[0] == '\0' ? std::string() : std::string(": ") + detail);
+  // A display that cannot show the pictures would show the box wrongly, and
+  // nobody could click it: its reason completes the line and no box waits.
+  if (!unusable.empty()) {
+    line += ": " + unusable;
+    unusable.clear();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    return;
+  }
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
   window_backend::showBox(isWindow(owner) ? owner : nullptr, text, caption);

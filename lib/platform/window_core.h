@@ -43,6 +43,13 @@ void resetWindowCore();
 
 bool messageQueueEmpty();
 
+// The display back end found that the display itself cannot show the
+// program's pictures (too few colours): the next error box's line on
+// standard error ends with this reason, and no box is put on that display,
+// where it would be drawn in wrong colours and, with nobody to click it,
+// would keep the program from ending. Consumed by the next error box.
+void noteDisplayUnusable(const char* reason);
+
 // Counts since the last reset.
 uint64_t drainCallCount();
 uint64_t waitCallCount();

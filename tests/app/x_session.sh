@@ -12,18 +12,25 @@
 # accepts clients. The window manager runs with a key configuration that binds
 # nothing, so every key a test presses reaches the program under test.
 
+# A sanitizer build of the program leaks nothing of ours at exit; libdbus,
+# which SDL's video starts, keeps a buffer (tests/lsan.supp).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}
+
 x_session_dir=""
 x_session_xvfb_pid=""
 x_session_wm_pid=""
 x_session_program_pid=""
 
-# Starts Xvfb with one screen of the given size (WIDTHxHEIGHT, 24 bits) and
-# the window manager; exports DISPLAY. Returns 1 with a message on failure.
+# Starts Xvfb with one screen of the given size (WIDTHxHEIGHT, 24 bits, or
+# WIDTHxHEIGHTxDEPTH) and the window manager; further arguments go to Xvfb
+# (-extension NAME, say); exports DISPLAY. Returns 1 with a message on failure.
 x_session_start() {
   local size=${1:-1280x1024}
+  [ $# -gt 0 ] && shift
+  [[ $size == *x*x* ]] || size="${size}x24"
   x_session_dir=$(mktemp -d)
   : >"$x_session_dir/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$x_session_dir/display" \
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$x_session_dir/display" \
     >"$x_session_dir/xvfb.log" 2>&1 &
   x_session_xvfb_pid=$!
   local number=""

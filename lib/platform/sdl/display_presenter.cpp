@@ -1,14 +1,17 @@
 // The SDL presenter: a renderer with a streaming texture and a logical size
-// for the kept aspect ratio, vsync switched per present; or the window's
-// surface, written directly, where OpenGL is only a software rasteriser.
+// for the kept aspect ratio, vsync switched per present; or, where OpenGL is
+// only a software rasteriser, shared-memory images of our own or the
+// window's surface, written directly; each way falling back to the next.
 #include "lib/platform/sdl/display_presenter.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "lib/platform/sdl/frame_view.h"
+#include "lib/platform/window_core.h"
 #include "lib/platform/sdl/picture_fit.h"
 #include "lib/platform/sdl/scale_filter.h"
+#include "lib/platform/sdl/x11_watch.h"
 
 namespace platform::sdl {
 namespace {
@@ -56,29 +59,7 @@ bool DisplayPresenter::attach(SDL_Window* window) {
 }
 
 bool DisplayPresenter::makeRenderer() {
-  if (renderer != nullptr || windowSurfaceWay) return true;
-  // Nearest filtering by default: pixels of small modes stay sharp when
-  // scaled up. Each present chooses the texture's own filter.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  renderer = SDL_CreateRenderer(attachedWindow, -1, 0);
-  if (renderer != nullptr && rendersThroughSoftwareGl(renderer)) {
-    // A software rasteriser would convert, scale and copy every frame more
-    // often than needed: frames go straight into the window instead, through
-    // images of our own on X11, else through the window's surface, which must
-    // then be a plain shared-memory image, not SDL's texture emulation of one.
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (x11Output.open(attachedWindow)) {
-      windowSurfaceWay = true;
-      return true;
-    }
-    if (SDL_GetWindowSurface(attachedWindow) != nullptr) {
-      windowSurfaceWay = true;
-      return true;
-    }
-    renderer = SDL_CreateRenderer(attachedWindow, -1, 0);
-  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(attachedWindow, -1, 0);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(attachedWindow, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
     std::fprintf(stderr, "No SDL renderer for the window: %s\n", SDL_GetError());
@@ -88,12 +69,74 @@ bool DisplayPresenter::makeRenderer() {
   return true;
 }
 
-bool DisplayPresenter::makeTexture() {
-  if (windowSurfaceWay) {
-    barsDrawn = false;
-    textureStale = false;
-    return true;
+bool DisplayPresenter::startWays() {
+  // Nearest filtering by default: pixels of small modes stay sharp when
+  // scaled up. Each present chooses the texture's own filter.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  renderer = SDL_CreateRenderer(attachedWindow, -1, 0);
+  if (renderer != nullptr && rendersThroughSoftwareGl(renderer)) {
+    // A software rasteriser would convert, scale and copy every frame more
+    // often than needed: frames go straight into the window instead, through
+    // images of our own on X11, else through the window's surface, which must
+    // then be a plain image, not SDL's texture emulation of one.
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return ways.start(*this, PresentWayChain::kSoftwareGl) != PresentWay::kNone;
   }
+  return ways.start(*this, PresentWayChain::kAccelerated) != PresentWay::kNone;
+}
+
+bool DisplayPresenter::openWay(PresentWay way) {
+  switch (way) {
+    case PresentWay::kTexture:
+      return makeRenderer() && makeTexture();
+    case PresentWay::kSharedImages:
+      return x11Output.open(attachedWindow);
+    case PresentWay::kWindowSurface:
+      barsDrawn = false;
+      return SDL_GetWindowSurface(attachedWindow) != nullptr;
+    case PresentWay::kNone:
+      break;
+  }
+  return false;
+}
+
+void DisplayPresenter::closeWay(PresentWay way) {
+  switch (way) {
+    case PresentWay::kTexture:
+      if (windowStillAlive()) {
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+      }
+      texture = nullptr;
+      renderer = nullptr;
+      break;
+    case PresentWay::kSharedImages:
+      x11Output.close();
+      break;
+    case PresentWay::kWindowSurface:
+    case PresentWay::kNone:
+      break;
+  }
+  barsDrawn = false;
+  barsDrawnOn = nullptr;
+}
+
+void DisplayPresenter::announceFallback(PresentWay failed, PresentWay next) {
+  if (next == PresentWay::kNone) {
+    std::fprintf(stderr, "Error: the window can show no pictures: %s\n", SDL_GetError());
+  } else if (failed == PresentWay::kSharedImages) {
+    std::fprintf(stderr,
+                 "Note: the X server cannot reach this program's shared memory; "
+                 "pictures go through the X connection instead\n");
+  } else {
+    std::fprintf(stderr, "Note: drawing into the window failed (%s); pictures go another way\n", SDL_GetError());
+  }
+  std::fflush(stderr);
+}
+
+bool DisplayPresenter::makeTexture() {
   if (texture != nullptr) {
     SDL_DestroyTexture(texture);
     texture = nullptr;
@@ -121,22 +164,49 @@ void DisplayPresenter::chooseScaleFilter() {
   if (SDL_SetTextureScaleMode(texture, wanted) == 0) filterState = static_cast<int>(wanted);
 }
 
-bool DisplayPresenter::setMode(int width, int height) {
-  if (!windowStillAlive() || !makeRenderer()) return false;
-  modeWidth = width;
-  modeHeight = height;
-  return makeTexture();
+int DisplayPresenter::colourDepthTooLow() const {
+  const Uint32 format = SDL_GetWindowPixelFormat(attachedWindow);
+  if (format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_INDEXED(format)) {
+    return SDL_BITSPERPIXEL(format) >= 15 ? 0 : static_cast<int>(SDL_BITSPERPIXEL(format));
+  }
+  // SDL names no format for a palette visual of X11; the server says how
+  // deep it is (-1 when nobody can).
+  const int depth = x11WindowDepth(attachedWindow);
+  return depth > 0 ? depth : -1;
 }
 
-void DisplayPresenter::presentToWindowSurface(const uint8_t* pixels, int pitch, int width, int height) {
-  if (x11Output.isOpen()) {
-    x11Output.present(pixels, pitch, width, height);
-    return;
+bool DisplayPresenter::setMode(int width, int height) {
+  if (!windowStillAlive()) return false;
+  if (const int depth = colourDepthTooLow(); depth != 0) {
+    // No renderer takes a palette display, and a picture of 256 colours
+    // would not be the walk's: the line says why, instead of SDL's words.
+    char reason[96];
+    if (depth > 0) {
+      std::snprintf(reason, sizeof reason, "the display's colour depth is %d bits; 15 or more are needed", depth);
+    } else {
+      std::snprintf(reason, sizeof reason, "the display's colour depth is unknown; 15 bits or more are needed");
+    }
+    noteDisplayUnusable(reason);
+    return false;
   }
+  modeWidth = width;
+  modeHeight = height;
+  if (ways.way() == PresentWay::kNone) return startWays();
+  if (ways.way() == PresentWay::kTexture) return makeTexture();
+  barsDrawn = false;
+  return true;
+}
+
+bool DisplayPresenter::presentToWindowSurface(const FrameRef& frame) {
+  const uint8_t* pixels = frame.pixels;
+  const int pitch = frame.pitch;
+  const int width = frame.width;
+  const int height = frame.height;
   SDL_Surface* target = SDL_GetWindowSurface(attachedWindow);
-  if (target == nullptr || target->w <= 0 || target->h <= 0) return;
-  SDL_Surface* frame = frameViewOf(frameView, pixels, width, height, pitch);
-  if (frame == nullptr) return;
+  if (target == nullptr) return false;
+  if (target->w <= 0 || target->h <= 0) return true;
+  SDL_Surface* view = frameViewOf(frameView, pixels, width, height, pitch);
+  if (view == nullptr) return true;
 
   // The bars are drawn, and the whole window sent, only when the layout
   // changed; after that only the picture's rectangle goes to the display.
@@ -152,7 +222,7 @@ void DisplayPresenter::presentToWindowSurface(const uint8_t* pixels, int pitch, 
                           target->format->format == SDL_PIXELFORMAT_ARGB8888;
   if (sameFormat && destination.w == width && destination.h == height) {
     // One to one: rows straight into the window's memory.
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return true;
     auto* row = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(destination.y) * target->pitch +
                 static_cast<size_t>(destination.x) * 4;
     for (int y = 0; y < height; ++y, row += target->pitch) {
@@ -160,14 +230,14 @@ void DisplayPresenter::presentToWindowSurface(const uint8_t* pixels, int pitch, 
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   } else {
-    scaleFrameInto(frame, target, destination);
+    scaleFrameInto(view, target, destination);
   }
   if (newLayout) {
-    SDL_UpdateWindowSurface(attachedWindow);
+    if (SDL_UpdateWindowSurface(attachedWindow) != 0) return false;
     barsDrawn = true;
-  } else {
-    SDL_UpdateWindowSurfaceRects(attachedWindow, &picture, 1);
+    return true;
   }
+  return SDL_UpdateWindowSurfaceRects(attachedWindow, &picture, 1) == 0;
 }
 
 void DisplayPresenter::waitForRetrace() {
@@ -188,37 +258,55 @@ void DisplayPresenter::waitForRetrace() {
   }
 }
 
-void DisplayPresenter::present(const uint8_t* pixels, int pitch, int width, int height, bool vsync) {
-  if (!windowStillAlive()) return;
-  if (windowSurfaceWay) {
-    if (width != modeWidth || height != modeHeight) return;
-    if (vsync) waitForRetrace();
-    presentToWindowSurface(pixels, pitch, width, height);
-    return;
+bool DisplayPresenter::showThrough(PresentWay way, const FrameRef& frame) {
+  switch (way) {
+    case PresentWay::kTexture:
+      presentThroughTexture(frame);
+      return true;
+    case PresentWay::kSharedImages:
+      return x11Output.present(frame.pixels, frame.pitch, frame.width, frame.height);
+    case PresentWay::kWindowSurface:
+      return presentToWindowSurface(frame);
+    case PresentWay::kNone:
+      break;
   }
+  return false;
+}
+
+void DisplayPresenter::presentThroughTexture(const FrameRef& frame) {
   if (renderer == nullptr) return;
   if (textureStale && !makeTexture()) return;
-  if (texture == nullptr || width != modeWidth || height != modeHeight) return;
-  const int wanted = vsync ? 1 : 0;
+  if (texture == nullptr) return;
+  const int wanted = vsyncWanted ? 1 : 0;
   if (wanted != vsyncState) {
     SDL_RenderSetVSync(renderer, wanted);
     vsyncState = wanted;
   }
   chooseScaleFilter();
-  SDL_UpdateTexture(texture, nullptr, pixels, pitch);
+  SDL_UpdateTexture(texture, nullptr, frame.pixels, frame.pitch);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
 }
 
+void DisplayPresenter::present(const uint8_t* pixels, int pitch, int width, int height, bool vsync) {
+  if (!windowStillAlive() || width != modeWidth || height != modeHeight) return;
+  const PresentWay way = ways.way();
+  if (way == PresentWay::kNone) return;
+  // Written straight into the window, a flip waits for the display's tick;
+  // the renderer waits for the retrace itself.
+  if (way != PresentWay::kTexture && vsync) waitForRetrace();
+  vsyncWanted = vsync;
+  ways.show(*this, FrameRef{pixels, pitch, width, height});
+}
+
 void DisplayPresenter::detach() {
   // A renderer whose window is already gone cannot be destroyed safely:
-  // it is left behind rather than touching freed memory.
-  if (windowStillAlive()) {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  }
+  // closing the texture way leaves it behind rather than touching freed
+  // memory.
+  closeWay(ways.way());
+  ways.forget();
   if (frameView != nullptr) SDL_FreeSurface(frameView);
   frameView = nullptr;
   x11Output.close();
@@ -228,9 +316,6 @@ void DisplayPresenter::detach() {
   windowId = 0;
   vsyncState = -1;
   filterState = -1;
-  windowSurfaceWay = false;
-  barsDrawn = false;
-  barsDrawnOn = nullptr;
 }
 
 }  // namespace platform::sdl

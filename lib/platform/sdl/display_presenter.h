@@ -6,24 +6,32 @@
 // straight into the window: through two shared-memory images of our own on
 // X11 (x11_shm_output.h), else through the window's own surface, of which
 // only the picture's rectangle is sent. Either skips the texture upload and
-// the software-rendered quad.
+// the software-rendered quad. A way that fails falls back to the next
+// (present_ways.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 
+#include "lib/platform/sdl/present_ways.h"
 #include "lib/platform/sdl/x11_shm_output.h"
 
 namespace platform::sdl {
 
-class DisplayPresenter {
+class DisplayPresenter final : private PresentTargets {
  public:
+  DisplayPresenter() = default;
   ~DisplayPresenter();
+  DisplayPresenter(const DisplayPresenter&) = delete;
+  DisplayPresenter& operator=(const DisplayPresenter&) = delete;
 
   // Takes the window (the display mode comes later). False with no window.
   bool attach(SDL_Window* window);
-  // A texture of the mode's size. False when SDL cannot make one.
+  // Chooses the way frames go on the first mode, and for a texture makes
+  // one of the mode's size. False when no way works, or when the display's
+  // colours are too few for the picture (a palette of 256, say): then with
+  // its reason for the error line (noteDisplayUnusable).
   bool setMode(int width, int height);
   // Uploads the frame and shows it; vsync waits for the retrace (flip) or
   // not (copy). Written straight into the window, a flip waits for the next
@@ -34,16 +42,24 @@ class DisplayPresenter {
   // The window is about to be destroyed: let go of everything made on it.
   void detach();
   SDL_Window* window() const { return attachedWindow; }
-  // True when frames go straight into the window's surface.
-  bool presentsToWindowSurface() const { return windowSurfaceWay; }
 
  private:
+  bool openWay(PresentWay way) override;
+  bool showThrough(PresentWay way, const FrameRef& frame) override;
+  void closeWay(PresentWay way) override;
+  void announceFallback(PresentWay failed, PresentWay next) override;
+
   bool windowStillAlive() const;
+  // 0 when the window's pixels have 15 bits or more; else their depth in
+  // bits, or -1 when it is unknown.
+  int colourDepthTooLow() const;
+  bool startWays();
   bool makeRenderer();
   bool makeTexture();
   void chooseScaleFilter();
   void waitForRetrace();
-  void presentToWindowSurface(const uint8_t* pixels, int pitch, int width, int height);
+  bool presentToWindowSurface(const FrameRef& frame);
+  void presentThroughTexture(const FrameRef& frame);
 
   SDL_Window* attachedWindow = nullptr;
   Uint32 windowId = 0;
@@ -54,7 +70,8 @@ class DisplayPresenter {
   int vsyncState = -1;  // unknown until the first present
   int filterState = -1;  // the texture's SDL_ScaleMode; unknown for a new texture
   bool textureStale = false;
-  bool windowSurfaceWay = false;
+  bool vsyncWanted = false;  // for the present under way
+  PresentWayChain ways;
   // The window-surface way: the frame's memory seen as a surface (its
   // pixels pointer follows the frame, which flips between two buffers), and
   // the surface and picture rectangle the bars were last drawn for.

@@ -1,6 +1,9 @@
 // Two XShm images on a connection of our own, each put with a completion
 // event; an image is written again only after the server said it is done
-// with it.
+// with it. The attach and the first put onto new images are checked with a
+// round trip under an error trap of our own, since the program-wide handler
+// swallows every error; errors that come later, from puts in flight, are
+// counted by that handler and end this output at the next frame.
 #include "lib/platform/sdl/x11_shm_output.h"
 
 #include <SDL_syswm.h>
@@ -33,6 +36,30 @@ struct X11ShmOutput::Buffer {
 namespace {
 
 Display* displayOf(void* connection) { return static_cast<Display*>(connection); }
+
+// The errors of one round trip, taken from the program-wide handler while it
+// lasts. A missing window still goes to that handler, which marks the window
+// lost: that is no fault of the shared memory.
+int trappedErrors = 0;
+XErrorHandler programHandler = nullptr;
+
+int trapError(Display* display, XErrorEvent* error) {
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && programHandler != nullptr) {
+    return programHandler(display, error);
+  }
+  ++trappedErrors;
+  return 0;
+}
+
+// True when every request sent so far on the connection succeeded.
+bool syncedWithoutError(Display* display) {
+  trappedErrors = 0;
+  programHandler = XSetErrorHandler(&trapError);
+  XSync(display, False);
+  XSetErrorHandler(programHandler);
+  programHandler = nullptr;
+  return trappedErrors == 0;
+}
 
 
 // Copies a frame into an image the X server reads from another core: with
@@ -102,6 +129,10 @@ bool doubleForTheServer(uint8_t* to, int toPitch, const uint8_t* from, int fromP
 
 }  // namespace
 
+X11ShmOutput::X11ShmOutput() = default;
+
+X11ShmOutput::~X11ShmOutput() { close(); }
+
 bool X11ShmOutput::open(SDL_Window* window) {
   close();
   SDL_SysWMinfo info;
@@ -123,7 +154,8 @@ bool X11ShmOutput::open(SDL_Window* window) {
   depth = attributes.depth;
   completionEvent = XShmGetEventBase(display) + ShmCompletion;
   gc = XCreateGC(display, windowId, 0, nullptr);
-  buffers = new Buffer[2];
+  buffers = std::make_unique<Buffer[]>(2);
+  countX11ErrorsOf(display);
   return true;
 }
 
@@ -136,8 +168,10 @@ void X11ShmOutput::freeBuffers() {
     if (buffer.image == nullptr) continue;
     if (buffer.view != nullptr) SDL_FreeSurface(buffer.view);
     if (buffer.segment.shmaddr != nullptr && buffer.segment.shmaddr != reinterpret_cast<char*>(-1)) {
+      // A segment the server never attached answers the detach with an
+      // error, which the trap takes.
       XShmDetach(display, &buffer.segment);
-      XSync(display, False);
+      syncedWithoutError(display);
       shmdt(buffer.segment.shmaddr);
     }
     buffer.image->data = nullptr;
@@ -167,7 +201,10 @@ bool X11ShmOutput::makeBuffers(int width, int height) {
                                                      SDL_PIXELFORMAT_XRGB8888);
     if (buffer.view == nullptr) return false;
   }
-  XSync(display, False);
+  // XShmAttach only queues the request: whether the server could attach
+  // the segments shows in the round trip.
+  if (!syncedWithoutError(display)) return false;
+  firstPut = true;
   return true;
 }
 
@@ -184,7 +221,8 @@ void X11ShmOutput::waitFor(Buffer& buffer) {
       pollfd readable{ConnectionNumber(display), POLLIN, 0};
       const bool news = poll(&readable, 1, 100) > 0;
       quietTenths = news ? 0 : quietTenths + 1;
-      if (x11WindowIdLost(windowId) || quietTenths >= 10) {
+      // An error (a refused put) means no completion will come either.
+      if (x11WindowIdLost(windowId) || quietTenths >= 10 || x11CountedErrors() != 0) {
         for (int i = 0; i < 2; ++i) buffers[i].inFlight = false;
         return;
       }
@@ -200,20 +238,19 @@ void X11ShmOutput::waitFor(Buffer& buffer) {
   }
 }
 
-void X11ShmOutput::present(const uint8_t* pixels, int pitch, int width, int height) {
-  if (connection == nullptr) return;
+bool X11ShmOutput::present(const uint8_t* pixels, int pitch, int width, int height) {
+  if (connection == nullptr) return false;
+  // An error on this connection since the last frame: a put was refused.
+  if (x11CountedErrors() != 0) return false;
   Display* display = displayOf(connection);
   // SDL keeps the window's size from its events: no round trip.
   int targetWidth = 0;
   int targetHeight = 0;
   SDL_GetWindowSize(sdlWindow, &targetWidth, &targetHeight);
-  if (targetWidth <= 0 || targetHeight <= 0) return;
+  if (targetWidth <= 0 || targetHeight <= 0) return true;
   const SDL_Rect wanted = fittedPicture(width, height, targetWidth, targetHeight);
   if (std::memcmp(&wanted, &picture, sizeof wanted) != 0 || buffers[0].image == nullptr) {
-    if (!makeBuffers(wanted.w, wanted.h)) {
-      close();
-      return;
-    }
+    if (!makeBuffers(wanted.w, wanted.h)) return false;
     picture = wanted;
     XSetForeground(display, static_cast<GC>(gc), 0);
     XFillRectangle(display, windowId, static_cast<GC>(gc), 0, 0, targetWidth, targetHeight);
@@ -232,21 +269,29 @@ void X11ShmOutput::present(const uint8_t* pixels, int pitch, int width, int heig
   } else if (picture.w != 2 * width || picture.h != 2 * height ||
              !doubleForTheServer(out, outPitch, pixels, pitch, width, height)) {
     SDL_Surface* frame = frameViewOf(frameView, pixels, width, height, pitch);
-    if (frame == nullptr) return;
+    if (frame == nullptr) return true;
     scaleFrameInto(frame, buffer.view, SDL_Rect{0, 0, picture.w, picture.h});
   }
   XShmPutImage(display, windowId, static_cast<GC>(gc), buffer.image, 0, 0, picture.x, picture.y,
                static_cast<unsigned>(picture.w), static_cast<unsigned>(picture.h), True);
-  XFlush(display);
+  if (firstPut) {
+    // One round trip per new pair of images: a server that attached the
+    // segments but cannot read them refuses the put.
+    firstPut = false;
+    if (!syncedWithoutError(display)) return false;
+  } else {
+    XFlush(display);
+  }
   buffer.inFlight = true;
   nextBuffer = 1 - nextBuffer;
+  return true;
 }
 
 void X11ShmOutput::close() {
   if (connection == nullptr) return;
   freeBuffers();
-  delete[] buffers;
-  buffers = nullptr;
+  buffers.reset();
+  countX11ErrorsOf(nullptr);
   if (frameView != nullptr) SDL_FreeSurface(frameView);
   frameView = nullptr;
   XFreeGC(displayOf(connection), static_cast<GC>(gc));
@@ -255,6 +300,7 @@ void X11ShmOutput::close() {
   gc = nullptr;
   picture = SDL_Rect{0, 0, 0, 0};
   nextBuffer = 0;
+  firstPut = false;
   sdlWindow = nullptr;
 }
 

@@ -7,20 +7,26 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace platform::sdl {
 
 class X11ShmOutput {
  public:
-  ~X11ShmOutput() { close(); }
+  X11ShmOutput();
+  ~X11ShmOutput();
+  X11ShmOutput(const X11ShmOutput&) = delete;
+  X11ShmOutput& operator=(const X11ShmOutput&) = delete;
 
   // False when the window is not an X11 window, or the server has no shared
   // memory or a pixel layout other than 32-bit XRGB.
   bool open(SDL_Window* window);
-  // The frame scaled to fit the window with its aspect ratio kept.
-  void present(const uint8_t* pixels, int pitch, int width, int height);
+  // The frame scaled to fit the window with its aspect ratio kept. False
+  // when the server could not attach the shared memory (a server that
+  // cannot see this program's memory: another machine, another IPC
+  // namespace) or refused a put: frames must then go another way.
+  bool present(const uint8_t* pixels, int pitch, int width, int height);
   void close();
-  bool isOpen() const { return connection != nullptr; }
 
  private:
   struct Buffer;
@@ -35,7 +41,8 @@ class X11ShmOutput {
   void* visual = nullptr;      // Visual*
   int depth = 0;
   int completionEvent = 0;
-  Buffer* buffers = nullptr;   // two
+  std::unique_ptr<Buffer[]> buffers;  // two, while open
+  bool firstPut = false;       // the next put is the first onto new images
   int nextBuffer = 0;
   SDL_Rect picture{0, 0, 0, 0};
   SDL_Surface* frameView = nullptr;

@@ -18,6 +18,8 @@ std::array<Window, 16> lostWindows{};
 size_t lostNext = 0;
 bool anyLost = false;
 Display* connection = nullptr;
+Display* countedConnection = nullptr;
+unsigned long countedErrors = 0;
 
 void noteLost(Window window) {
   // Every request on a dead window fails again: one entry each.
@@ -31,9 +33,14 @@ void noteLost(Window window) {
 
 // Xlib calls this for every error of a request and ignores what it returns.
 // Errors that name a missing window mean that another client destroyed it;
-// the rest are logged by nobody: they must not end the program.
-int onError(Display* /*display*/, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) noteLost(error->resourceid);
+// the rest are logged by nobody: they must not end the program, and are
+// only counted on the connection a presenter asked for.
+int onError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    noteLost(error->resourceid);
+  } else if (display != nullptr && display == countedConnection) {
+    ++countedErrors;
+  }
   return 0;
 }
 
@@ -91,6 +98,21 @@ void watchX11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (x11Info(window, info)) connection = info.info.x11.display;
 }
+
+int x11WindowDepth(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info)) return 0;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return 0;
+  return attributes.depth;
+}
+
+void countX11ErrorsOf(void* display) {
+  countedConnection = static_cast<Display*>(display);
+  countedErrors = 0;
+}
+
+unsigned long x11CountedErrors() { return countedErrors; }
 
 void flushX11() {
   if (connection != nullptr) XSync(connection, False);

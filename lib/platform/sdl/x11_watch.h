@@ -30,6 +30,17 @@ bool x11WindowLost(SDL_Window* window);
 // The same for an X window named by its id (on any connection of ours).
 bool x11WindowIdLost(unsigned long window);
 
+// The depth in bits of the X window behind this SDL window; 0 when it is
+// not on X11.
+int x11WindowDepth(SDL_Window* window);
+
+// Counts the errors, other than a missing window, that arrive for this
+// connection of ours (one at a time; null stops counting and clears the
+// count): a presenter learns that the server refused a request it sent
+// without a round trip per frame.
+void countX11ErrorsOf(void* display);
+unsigned long x11CountedErrors();
+
 // Delivers the errors of requests still in flight (such as destroying a
 // window that is already gone) to these handlers, then forgets the
 // connection; called just before SDL's video stops, so that no error is left

@@ -14,3 +14,9 @@ vantorel_test(platform_frame_view_tests
   DEPENDS vantorel_platform_core
 )
 target_link_libraries(platform_frame_view_tests PRIVATE SDL2::SDL2)
+
+# The SDL presenter's ways and their fallback, against fake ways (no SDL).
+vantorel_test(platform_present_ways_tests
+  SOURCES present_ways_test.cpp ${PROJECT_SOURCE_DIR}/lib/platform/sdl/present_ways.cpp
+  DEPENDS vantorel_platform_core
+)

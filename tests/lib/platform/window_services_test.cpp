@@ -11,6 +11,7 @@
 #include "lib/platform/i_clock.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
+#include "lib/platform/window_core.h"
 
 namespace {
 
@@ -380,6 +381,27 @@ TEST_F(WindowServices, AFailedCreationLeavesItsReason) {
   ASSERT_TRUE(headless::failNextWindowOperation("createWindow"));
   openWindow();
   EXPECT_STREQ(windowFailureReason(), "an injected fault");
+}
+
+// A display that cannot show the pictures: its reason completes the line,
+// and no box waits on that display for a click; the box after it is whole.
+TEST_F(WindowServices, AnUnusableDisplayGivesItsReasonOnTheLineAndNoBox) {
+  WindowHandle window = openWindow();
+  testing::internal::CaptureStderr();
+  noteDisplayUnusable("the display's colour depth is 8 bits; 15 or more are needed");
+  showErrorBox(window, "Could not set displaymode", "Error");
+  showErrorBox(window, "Could not set displaymode", "Error");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error: Could not set displaymode: the display's colour depth is 8 bits; 15 or more are needed\n"
+            "Error: Could not set displaymode\n");
+  ASSERT_EQ(headless::errorBoxes().size(), 1u);
+  EXPECT_EQ(headless::errorBoxes()[0].text, "Could not set displaymode");
+
+  noteDisplayUnusable("gone by the reset");
+  headless::resetEvents();
+  testing::internal::CaptureStderr();
+  showErrorBox(nullptr, "Unknown Error", "Error");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unknown Error\n");
 }
 
 TEST_F(WindowServices, AnErrorBoxForAGoneWindowHasNoOwnerAndNullTextsAreEmpty) {
