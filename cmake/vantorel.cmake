@@ -1,8 +1,10 @@
 # Helpers shared by every target of the project.
 
-# Warnings on, per target.
+# Warnings on, per target; with VANTOREL_WERROR (the test command turns it
+# on) a warning fails the build.
+option(VANTOREL_WERROR "Treat compiler warnings as errors" OFF)
 function(vantorel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${VANTOREL_WERROR}>:-Werror>)
 endfunction()
 
 # A static library of one layer. Sources are listed explicitly by the caller;
