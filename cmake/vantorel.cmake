@@ -28,3 +28,15 @@ function(vantorel_test target)
   vantorel_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# A test that runs a command, bounded like every test of the suite: a hung
+# command fails its test after TIMEOUT seconds (60 unless given) instead of
+# CTest's default of 25 minutes.
+function(vantorel_command_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()
