@@ -26,7 +26,7 @@ function(vantorel_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} vantorel_platform_headless GTest::gtest GTest::gtest_main)
   vantorel_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
 # A test that runs a command, bounded like every test of the suite: a hung
