@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <utility>
 
@@ -78,9 +77,11 @@ class DrainScript {
   // Records the failure at the caller's line (once per script: the drains
   // up to the end add nothing) and asks the loop to end. Outside a script it
   // only records.
-  static void fail(const std::string& why, std::source_location where = std::source_location::current()) {
+  // (__builtin_FILE and __builtin_LINE name the caller's line as
+  // std::source_location would; clang 14 has no std::source_location.)
+  static void fail(const std::string& why, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     if (active != nullptr && active->failedAt != 0) return;
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << why;
+    ADD_FAILURE_AT(file, line) << why;
     if (active == nullptr) return;
     active->failedAt = active->drains;
     platform::headless::postKeyDown(platform::VK_ESCAPE);
