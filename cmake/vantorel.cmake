@@ -1,8 +1,10 @@
 # Helpers shared by every target of the project.
 
-# Warnings on, per target.
+# Warnings on, per target; with VANTOREL_WERROR (the test command turns it
+# on) a warning fails the build.
+option(VANTOREL_WERROR "Treat compiler warnings as errors" OFF)
 function(vantorel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${VANTOREL_WERROR}>:-Werror>)
 endfunction()
 
 # A static library of one layer. Sources are listed explicitly by the caller;
@@ -26,7 +28,20 @@ function(vantorel_test target)
   vantorel_warnings(${target})
   # No test sees the user's own settings or pictures: the folders of this
   # build's test home, which hold nothing the tests rely on.
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
     ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config"
     ENVIRONMENT_MODIFICATION "HOME=set:${PROJECT_BINARY_DIR}/test-home")
+endfunction()
+
+# A test that runs a command, bounded like every test of the suite: a hung
+# command fails its test after TIMEOUT seconds (60 unless given) instead of
+# CTest's default of 25 minutes. It has the same test home as the others.
+function(vantorel_command_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config;HOME=${PROJECT_BINARY_DIR}/test-home")
 endfunction()

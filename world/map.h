@@ -38,6 +38,10 @@ class Map {
   // The smallest wall top over the columns, in rows.
   float firstWallRow() const;
 
+  // The texture of a cell code; the code's byte is read unsigned, so codes
+  // above 127 have slots of their own too.
+  MipTexture* textureFor(char code) const { return textures[static_cast<unsigned char>(code)]; }
+
   const char* layout = nullptr;
   float cellSize = 0.0f;
   Game* game = nullptr;

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "app/globals.h"
 #include "app/main_loop.h"
@@ -15,6 +20,7 @@
 #include "lib/platform/headless/headless_events.h"
 #include "lib/platform/i_clock.h"
 #include "lib/platform/i_window.h"
+#include "lib/platform/keymap.h"
 #include "world/game.h"
 
 // Resets every headless service and the fake clock, and tears the globals
@@ -37,6 +43,57 @@ class HeadlessProgram : public ::testing::Test {
     platform::headless::resetDisplay();
     platform::useFakeClock(false);
   }
+};
+
+// A script run at every message drain of a whole program (the entry driven
+// frame by frame), with the drain's number. A failure inside the script must
+// not use FAIL(): that only leaves the hook, and the loop would run on until
+// CTest's timeout. DrainScript::fail records the failure and ends the loop
+// the way a user does, with Escape and a close request for the next drain.
+// A loop that runs past the drain limit fails the same way; one that still
+// runs a hundred drains after a failure ends the test process at once.
+class DrainScript {
+ public:
+  DrainScript(std::function<void(int)> script, int drainLimit) {
+    active = this;
+    platform::headless::setDrainHook([this, script = std::move(script), drainLimit] {
+      ++drains;
+      if (failedAt != 0 && drains - failedAt > kDrainsToEnd) {
+        std::fprintf(stderr, "the loop did not end %d drains after a failure\n", kDrainsToEnd);
+        std::fflush(stdout);
+        std::abort();
+      }
+      script(drains);
+      if (drains >= drainLimit && failedAt == 0) fail("the loop ran past " + std::to_string(drainLimit) + " drains");
+    });
+  }
+  ~DrainScript() {
+    platform::headless::setDrainHook(nullptr);
+    active = nullptr;
+  }
+  DrainScript(const DrainScript&) = delete;
+  DrainScript& operator=(const DrainScript&) = delete;
+
+  // Records the failure at the caller's line (once per script: the drains
+  // up to the end add nothing) and asks the loop to end. Outside a script it
+  // only records.
+  // (__builtin_FILE and __builtin_LINE name the caller's line as
+  // std::source_location would; clang 14 has no std::source_location.)
+  static void fail(const std::string& why, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    if (active != nullptr && active->failedAt != 0) return;
+    ADD_FAILURE_AT(file, line) << why;
+    if (active == nullptr) return;
+    active->failedAt = active->drains;
+    platform::headless::postKeyDown(platform::VK_ESCAPE);
+    platform::headless::postCloseRequest();
+  }
+
+  int drains = 0;
+
+ private:
+  static constexpr int kDrainsToEnd = 100;
+  static inline DrainScript* active = nullptr;
+  int failedAt = 0;
 };
 
 // The program after its start-up steps, ready to run passes of the loop.

@@ -129,19 +129,20 @@ class Demos : public HeadlessProgram {
   // collected at the drain that follows it, after script(drain) ran.
   std::vector<PresentedPicture> runEntry(DemoSession* session, std::function<void(int)> script) {
     std::vector<PresentedPicture> pictures;
-    int drains = 0;
-    headless::setDrainHook([&] {
-      pictures.push_back(presentedPicture());
-      script(++drains);
-      if (drains > 2000) FAIL() << "the loop did not end";
-    });
-    const auto previousFolder = std::filesystem::current_path();
-    std::filesystem::current_path(VANTOREL_TEST_TEXTURES);
-    setEntryDemo(session);
-    WinMain(platform::currentInstance(), nullptr, "", 1);
-    setEntryDemo(nullptr);
-    std::filesystem::current_path(previousFolder);
-    headless::setDrainHook(nullptr);
+    {
+      DrainScript driver(
+          [&](int drain) {
+            pictures.push_back(presentedPicture());
+            script(drain);
+          },
+          2000);
+      const auto previousFolder = std::filesystem::current_path();
+      std::filesystem::current_path(VANTOREL_TEST_TEXTURES);
+      setEntryDemo(session);
+      WinMain(platform::currentInstance(), nullptr, "", 1);
+      setEntryDemo(nullptr);
+      std::filesystem::current_path(previousFolder);
+    }
     return pictures;
   }
 
@@ -324,7 +325,7 @@ TEST_F(Demos, ARefusedStartModeEndsThePlaybackAsAFailure) {
   ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo));
   DemoPlayer player(demo, false);
   RefusingTheStartMode refusing(player);
-  const auto pictures = runEntry(&refusing, [](int) { FAIL() << "the loop must not run"; });
+  const auto pictures = runEntry(&refusing, [](int) { DrainScript::fail("the loop must not run"); });
   EXPECT_TRUE(pictures.empty());
   EXPECT_TRUE(player.startFailed());
   EXPECT_EQ(player.framesPlayed(), 0u);

@@ -4,12 +4,14 @@
 // with 0.
 #include "app/entry.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "lib/diag/error_sink.h"
 #include "tests/app/app_fixture.h"
@@ -24,11 +26,13 @@ class Entry : public HeadlessProgram {
   }
 
   // Runs the entry; the script runs at every message drain, with the number
-  // of drains so far, and may post messages for the next frame.
-  int runEntry(std::function<void(int)> script) {
-    drains = 0;
-    platform::headless::setDrainHook([this, script] { script(++drains); });
-    return WinMain(platform::currentInstance(), nullptr, "", 1);
+  // of drains so far, and may post messages for the next frame. A loop that
+  // runs past the drain limit fails and is ended.
+  int runEntry(std::function<void(int)> script, int drainLimit = 1000) {
+    DrainScript driver(std::move(script), drainLimit);
+    const int status = WinMain(platform::currentInstance(), nullptr, "", 1);
+    drains = driver.drains;
+    return status;
   }
 
   static const platform::headless::ErrorBoxRecord* lastBox() {
@@ -68,7 +72,7 @@ TEST_F(Entry, StartUpFailuresShowTheirMessageAndReturnOne) {
     } else {
       ASSERT_TRUE(platform::headless::failNext(c.fault));
     }
-    EXPECT_EQ(runEntry([](int) { FAIL() << "the main loop must not run"; }), 1);
+    EXPECT_EQ(runEntry([](int) { DrainScript::fail("the main loop must not run"); }), 1);
     const auto* box = lastBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->caption, "Error");
@@ -89,10 +93,37 @@ TEST_F(Entry, EscapeEndsTheProgramWithZeroAndTheCursorHiddenOnce) {
   EXPECT_EQ(platform::headless::copyPresentCount(), 3u);
 }
 
+// A failure found inside the script, or a loop that never ends, ends the
+// loop at that very drain (its Escape is delivered by it) instead of letting
+// it run until CTest's timeout; the failure is recorded once.
+TEST_F(Entry, AFailureInsideTheScriptEndsTheLoopAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(int)> script;
+    int drainLimit;
+    const char* failure;
+    int lastDrain;
+  };
+  const Case cases[] = {
+      {"a failure at drain 3", [](int drain) { if (drain >= 3) DrainScript::fail("wrong at drain 3"); }, 1000,
+       "wrong at drain 3", 3},
+      {"a loop nobody ends", [](int) {}, 50, "the loop ran past 50 drains", 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    int status = -1;
+    EXPECT_NONFATAL_FAILURE(status = runEntry(c.script, c.drainLimit), c.failure);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(drains, c.lastDrain);
+  }
+}
+
 TEST_F(Entry, ClosingTheWindowEndsTheProgram) {
   const int status = runEntry([](int drain) {
     if (drain == 2) platform::headless::postCloseRequest();
-    if (drain > 10) FAIL() << "the loop did not end";
+    if (drain > 10) DrainScript::fail("the loop did not end");
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(window.handle, nullptr);
@@ -105,7 +136,7 @@ TEST_F(Entry, RefusedDisplayModeShowsTheErrorAndEndsWithOne) {
       platform::headless::failNext("setDisplayMode");
       platform::headless::postKeyDown(123);  // F12
     }
-    if (drain > 10) FAIL() << "the loop did not end";
+    if (drain > 10) DrainScript::fail("the loop did not end");
   });
   EXPECT_EQ(status, 1);
   const auto* box = lastBox();

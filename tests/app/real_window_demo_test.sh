@@ -34,8 +34,8 @@ start_game() {
   local window_id
   window_id=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") ||
     fail "no window titled Vantorel appeared (or vantorel $* ended at start-up)"
-  xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
-  xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
+  timeout 5 xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
+  timeout 5 xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
 }
 
 # Waits up to $1 seconds for the program to end; its exit status in $status.
@@ -47,21 +47,14 @@ wait_game() {
 
 press() { x_session_press "$@"; }
 
-now() { date +%s.%N; }
-shot() { import -window root "$work/$1.png"; }
-
-# Pixels that differ between two shots below the text row (picture rows 20
-# and down: the frame counter above them shows each frame's own rate). The
-# 640 x 480 picture is scaled by 2 onto the screen below a 32-row bar.
-differing_pixels() {
-  local n
-  convert "$work/$1.png" -crop 1280x920+0+72 +repage "$work/$1.view.png"
-  convert "$work/$2.png" -crop 1280x920+0+72 +repage "$work/$2.view.png"
-  n=$(compare -metric AE "$work/$1.view.png" "$work/$2.view.png" null: 2>&1 >/dev/null || true)
-  n=${n%% *}
-  # compare may print 1.22682e+06: read it as a number whatever the notation.
-  awk -v n="$n" 'BEGIN { if (n ~ /^[0-9.eE+-]+$/) printf "%d\n", n + 0; else print "error" }'
-}
+# Shots are compared below the text row (picture rows 20 and down: the frame
+# counter above them shows each frame's own rate). The 640 x 480 picture is
+# scaled by 2 onto the screen below a 32-row bar.
+x_session_unsteady_rows=72
+shot() { x_session_shot "$work/$1.png" || fail "no screenshot $1"; }
+settled() { x_session_settled_shot "$work/$1.png" || fail "the picture did not settle ($1)"; }
+changed() { x_session_changed_shot "$work/$1.png" "$work/$2.png" || fail "the picture did not change and settle ($2)"; }
+differing_pixels() { x_session_differing_pixels "$work/$1.png" "$work/$2.png"; }
 
 # --- The test -------------------------------------------------------------------
 
@@ -70,21 +63,19 @@ x_session_start 1280x1024 || fail "the virtual X session did not start"
 
 # Record: a walk, a turn, some settings, then a still spell, then Escape.
 start_game --record "$work/walk.demo"
-sleep 1.0
-started=$(now)
-shot start
+settled start
 press Up 0.6
 for _ in $(seq 8); do
-  xdotool mousemove_relative -- 30 0
+  timeout 5 xdotool mousemove_relative -- 30 0
   sleep 0.03
 done
 press Right 0.3
 press m
 press l
+settled before_panel
 press h
-sleep 2.0
-shot_at=$(awk -v a="$(now)" -v b="$started" 'BEGIN { print a - b }')
-shot recorded
+changed before_panel recorded
+# The still spell that the playback must show: two seconds without input.
 sleep 2.0
 press Escape
 wait_game 5 || fail "Escape did not end the recording"
@@ -94,26 +85,33 @@ moved=$(differing_pixels start recorded)
 [ "$moved" != error ] && [ "$moved" -gt 20000 ] || fail "the walk did not change the picture ($moved pixels)"
 echo "recorded: $(stat -c %s "$work/walk.demo") bytes; the walk changed $moved pixels"
 
-# Play back, paced: the same moment of the walk shows the same picture.
+# Play back, paced: the walk comes to the still spell, whose picture must be
+# the recorded one to the pixel. The screen is watched until it shows that
+# picture (or the playback ends, or 30 s pass), so no wall-clock offset has
+# to line the shots up.
 start_game --play "$work/walk.demo"
-sleep 1.0
-# The playback's clock starts with its loop, as the recording's did; the shot
-# falls in the middle of the still spell.
-sleep "$shot_at"
-shot played
-differ=$(differing_pixels recorded played)
-[ "$differ" = 0 ] || fail "the playback shows another picture ($differ pixels differ)"
+fewest=""
+matched=0
+end=$(($(date +%s) + 30))
+while [ "$(date +%s)" -lt "$end" ] && kill -0 "$x_session_program_pid" 2>/dev/null; do
+  shot played
+  differ=$(differing_pixels recorded played)
+  [ "$differ" = 0 ] && { matched=1; break; }
+  [ "$differ" != error ] && { [ -z "$fewest" ] || [ "$differ" -lt "$fewest" ]; } && fewest=$differ
+  sleep 0.05
+done
+[ "$matched" = 1 ] || fail "the playback never showed the recorded picture (at best ${fewest:-all} pixels differ)"
 wait_game 10 || fail "the playback did not end by itself"
 [ "$status" = 0 ] || fail "the playback ended with status $status"
 echo "played back: the same picture; ended by itself with status 0"
 
 # A recording ended by SIGTERM leaves a whole file.
 start_game --record "$work/cut.demo"
-sleep 0.8
+settled cut_start
 press Up 0.4
 kill -TERM "$x_session_program_pid"
 wait_game 5 || fail "SIGTERM did not end the recording"
-(cd "$work" && "$build/app/vantorel" --timedemo "$work/cut.demo" --headless) >"$work/timedemo.txt" 2>&1 ||
+(cd "$work" && timeout 60 "$build/app/vantorel" --timedemo "$work/cut.demo" --headless) >"$work/timedemo.txt" 2>&1 ||
   fail "the recording cut by SIGTERM does not play: $(cat "$work/timedemo.txt")"
 echo "SIGTERM: $(cat "$work/timedemo.txt")"
 echo "real-window demo test passed"

@@ -33,7 +33,13 @@ fail() {
 # as a whole number.
 to_int() { awk -v value="$1" 'BEGIN { printf "%d\n", value + 0 }'; }
 
-shot() { import -window root "$work/$1.png"; }
+# Shots by name in the work folder: one now, one once the picture holds
+# still, one once it has changed from the named shot and then holds still.
+shot() { x_session_shot "$work/$1.png" || fail "no screenshot $1"; }
+settled() { x_session_settled_shot "$work/$1.png" || fail "the picture did not settle ($1)"; }
+changed() { x_session_changed_shot "$work/$1.png" "$work/$2.png" || fail "the picture did not change and settle ($2)"; }
+# xdotool, bounded.
+xdo() { timeout 5 xdotool "$@"; }
 colour_count() { to_int "$(convert "$work/$1.png" -format '%k' info:)"; }
 # Number of pixels of exactly the given colour inside a crop (WxH+X+Y) of a shot.
 count_colour() {
@@ -54,7 +60,7 @@ is_black() { [ "$(to_int "$(awk -v v="$1" 'BEGIN { print v * 1000 }')")" -eq 0 ]
 
 # --- No display: one line of its own, nothing from the video drivers.
 no_display_status=0
-no_display=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$build/app/vantorel" 2>&1) ||
+no_display=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 20 "$build/app/vantorel" 2>&1) ||
   no_display_status=$?
 [ "$no_display_status" = 1 ] || fail "without a display the program ended with status $no_display_status, not 1"
 case "$no_display" in "vantorel: Error: Could not create window: "?*) ;; *) false ;; esac ||
@@ -63,9 +69,10 @@ echo "no display: only \"$no_display\""
 
 x_session_start 1280x1024 || fail "no X session"
 
-# Starts the walk and waits until its window shows a picture; the window's id
-# goes to window_id (SDL may replace the first X window when it makes the
-# renderer, so the id is read once the picture is there).
+# Starts the walk and waits until its window shows a picture that holds
+# still (the shot "start"); the window's id goes to window_id (SDL may
+# replace the first X window when it makes the renderer, so the id is read
+# once the picture is there).
 start_walk() {
   x_session_launch "$work/game.log" env -C "$work" "$build/app/vantorel"
   x_session_wait_window '^Vantorel$' "$x_session_program_pid" >/dev/null || fail "no window titled Vantorel appeared"
@@ -79,9 +86,9 @@ start_walk() {
   done
   [ "$colours" -gt 64 ] || fail "walls and floor are not drawn (only $colours colours)"
   window_id=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") || fail "the window went away"
-  xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
-  xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
-  sleep 0.3
+  xdo windowactivate "$window_id" >/dev/null 2>&1 || true
+  xdo windowfocus "$window_id" >/dev/null 2>&1 || true
+  settled start
 }
 
 # Expects the walk to end within the given tenths of a second with the status.
@@ -96,37 +103,32 @@ expect_exit() {
 # The 640 x 480 picture is scaled by 2 onto the 1280 x 1024 screen, with black
 # bars of 32 rows above and below: picture pixel (x, y) is screen (2x, 2y + 32).
 start_walk
-shot start
 colours=$(colour_count start)
 grey=$(count_colour start 400x40+0+32 'rgb(128,128,128)')
 [ "$grey" -gt 20 ] || fail "the grey frame counter is missing ($grey grey pixels)"
 echo "walls and floor: $colours colours; counter: $grey grey pixels"
 
 x_session_press h
-sleep 0.5
-shot panel
+changed start panel
 labels=$(count_colour panel 1280x400+0+32 'rgb(0,200,100)')
 [ "$labels" -gt 50 ] || fail "key H shows no panel ($labels label pixels)"
 echo "help panel: $labels pixels in the label colour"
 x_session_press h
-sleep 0.3
+changed panel no_panel
 
 x_session_press w
-sleep 0.5
-shot floor
+changed no_panel floor
 # Upper half of the picture below the text row: picture rows 20 to 235.
 is_black "$(brightest floor 1280x430+0+72)" || fail "with key W the upper half is not black"
 echo "floor only: upper half black"
 x_session_press w
-sleep 0.5
+changed floor before_turn
 
-shot before_turn
 for _ in $(seq 10); do
-  xdotool mousemove_relative -- 40 0
+  xdo mousemove_relative -- 40 0
   sleep 0.05
 done
-sleep 0.5
-shot after_turn
+changed before_turn after_turn
 changed=$(compare -metric AE "$work/before_turn.png" "$work/after_turn.png" null: 2>&1 >/dev/null || true)
 changed=$(to_int "${changed%% *}")
 [ "$changed" -gt 20000 ] || fail "mouse motion does not turn the view ($changed pixels changed)"
@@ -137,15 +139,15 @@ echo "mouse turn: $changed pixels changed"
 # seen in the panel, whose size is fixed in the mode's pixels: its labels
 # span fewer screen pixels the larger the mode.
 x_session_press h
-sleep 0.5
-shot mode_start
+changed after_turn mode_start
 previous=$(colour_box_width mode_start 'rgb(0,200,100)')
 at640=$previous
 declare -A mode_width=([F1]=320 [F2]=640 [F3]=800 [F4]=1024 [F11]=1152 [F12]=1280)
+previous_shot=mode_start
 for key in F1 F2 F3 F4 F11 F12; do
   x_session_press "$key"
-  sleep 0.6
-  shot "mode_$key"
+  changed "$previous_shot" "mode_$key"
+  previous_shot="mode_$key"
   width=$(colour_box_width "mode_$key" 'rgb(0,200,100)')
   [ "$width" -gt 0 ] || fail "$key: no panel labels on screen"
   difference=$((width > previous ? width - previous : previous - width))
@@ -168,7 +170,7 @@ for key in F1 F2 F3 F4 F11 F12; do
 done
 
 # --- The ways out.
-xdotool key --delay 0 Escape
+xdo key --delay 0 Escape
 expect_exit "a quick tap of Escape" 20 0
 echo "Escape tapped with no delay: ended with status 0"
 
@@ -178,7 +180,7 @@ expect_exit "SIGTERM" 20 0
 echo "SIGTERM: ended with status 0"
 
 start_walk
-xdotool windowclose "$window_id" 2>/dev/null || fail "xdotool could not close the window"
+xdo windowclose "$window_id" 2>/dev/null || fail "xdotool could not close the window"
 expect_exit "another client closing the window" 20 0
 echo "window closed by another client: ended with status 0"
 
@@ -200,12 +202,14 @@ x_session_stop
 x_session_start 800x600 || fail "no X session at 800 x 600"
 start_walk
 x_session_press h
-sleep 0.3
+changed start small_panel
 declare -A text_colours
+# F2 is the mode the walk starts in: its picture does not change.
+x_session_press F2
+settled small_F2
+x_session_press F4
+changed small_F2 small_F4
 for key in F2 F4; do
-  x_session_press "$key"
-  sleep 0.6
-  shot "small_$key"
   # Panel text only: screen rows 37 to 176 of the left half.
   text_colours[$key]=$(to_int "$(convert "$work/small_$key.png" -crop 400x140+0+37 +repage -format '%k' info:)")
 done

@@ -6,6 +6,7 @@
 #   x_session_launch "$work/game.log" program args...   # sets x_session_program_pid
 #   window=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid")
 #   ...
+#   x_session_settled_shot FILE     # a screenshot once the picture holds still
 #   x_session_stop                  # ends what it started, by process id
 #
 # Xvfb picks a free display itself (-displayfd) and says which once it
@@ -83,11 +84,15 @@ x_session_start() {
 }
 
 # Starts a program in the session with its output in LOG; its pid goes to
-# x_session_program_pid (one program at a time).
+# x_session_program_pid (one program at a time). The program runs under
+# timeout: one that hangs is ended after x_session_run_limit seconds (120
+# unless set), and killed 5 s later. Signals sent to the pid reach the
+# program, and its exit status is the program's.
+x_session_run_limit=120
 x_session_launch() {
   local log=$1
   shift
-  "$@" >"$log" 2>&1 &
+  timeout --kill-after=5 "$x_session_run_limit" "$@" >"$log" 2>&1 &
   x_session_program_pid=$!
 }
 
@@ -96,7 +101,7 @@ x_session_launch() {
 x_session_wait_window() {
   local pattern=$1 pid=$2 id=""
   for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    id=$(timeout 5 xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.05
@@ -125,9 +130,9 @@ x_session_wait_exit() {
 # A key pressed the way a person does: down, held (0.12 s, or SECONDS), up.
 #   x_session_press KEY [SECONDS]
 x_session_press() {
-  xdotool keydown "$1"
+  timeout 5 xdotool keydown "$1"
   sleep "${2:-0.12}"
-  xdotool keyup "$1"
+  timeout 5 xdotool keyup "$1"
 }
 
 # Ends one process this session started, by its pid, and reaps it.
@@ -156,4 +161,63 @@ x_session_stop() {
   x_session_xvfb_pid=""
   [ -n "$x_session_dir" ] && rm -rf "$x_session_dir"
   x_session_dir=""
+}
+
+# --- Screenshots ---------------------------------------------------------------
+# The frame counter in the picture's top rows changes with every frame, so
+# shots are compared below it: the top x_session_unsteady_rows screen rows
+# (120 unless set: the counter of a 320 x 240 picture scaled by 4 under a bar
+# of 32 rows) are left out of every comparison.
+x_session_unsteady_rows=120
+
+# A shot of the whole screen into FILE (PNG).
+x_session_shot() {
+  timeout 10 import -window root "$1"
+}
+
+# Pixels that differ between two shots (PNG files) below the unsteady rows; "error" when
+# they cannot be compared (compare prints 1.22682e+06 for large counts: read
+# whatever the notation).
+x_session_differing_pixels() {
+  local n=""
+  timeout 10 convert "$1" -chop "0x$x_session_unsteady_rows" "$1.steady.png" &&
+    timeout 10 convert "$2" -chop "0x$x_session_unsteady_rows" "$2.steady.png" &&
+    n=$(timeout 10 compare -metric AE "$1.steady.png" "$2.steady.png" null: 2>&1 >/dev/null || true)
+  rm -f "$1.steady.png" "$2.steady.png"
+  n=${n%% *}
+  awk -v n="$n" 'BEGIN { if (n ~ /^[0-9.]+([eE][+-]?[0-9]+)?$/) printf "%d\n", n + 0; else print "error" }'
+}
+
+# Takes shots into FILE until two in a row agree below the unsteady rows, for
+# up to TENTHS tenths of a second (default 100); FILE holds the last shot.
+# Returns 1 when the picture did not settle.
+x_session_settled_shot() {
+  local file=$1 tenths=${2:-100} previous="$1.previous.png" end
+  end=$(($(date +%s%N) + tenths * 100000000))
+  x_session_shot "$file" || return 1
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    sleep 0.1
+    mv "$file" "$previous"
+    x_session_shot "$file" || return 1
+    [ "$(x_session_differing_pixels "$previous" "$file")" = 0 ] && { rm -f "$previous"; return 0; }
+  done
+  rm -f "$previous"
+  return 1
+}
+
+# Waits until the screen differs from the shot BEFORE below the unsteady rows,
+# then until it settles; FILE holds the settled shot. Both waits together
+# take at most TENTHS tenths of a second (default 100). Returns 1 when the
+# picture did not change or did not settle.
+x_session_changed_shot() {
+  local before=$1 file=$2 tenths=${3:-100} end
+  end=$(($(date +%s%N) + tenths * 100000000))
+  while :; do
+    x_session_shot "$file" || return 1
+    [ "$(x_session_differing_pixels "$before" "$file")" = 0 ] || break
+    [ "$(date +%s%N)" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+  local left=$(((end - $(date +%s%N)) / 100000000))
+  x_session_settled_shot "$file" $((left > 20 ? left : 20))
 }

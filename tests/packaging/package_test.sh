@@ -21,17 +21,28 @@ export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
 source "$(dirname "$0")/../app/x_session.sh"
 
 # Starts "$@" in folder $1 with its output in $work/game.log; waits for the
-# window titled Vantorel and for its first pictures.
+# window titled Vantorel and for its picture to hold still, which the shot
+# $work/NAME.png (the name given as $2) then holds.
 start_game() {
-  local folder=$1
-  shift
+  local folder=$1 name=$2
+  shift 2
   x_session_launch "$work/game.log" env -C "$folder" "$@"
   local window_id
   window_id=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") ||
     fail "no window titled Vantorel appeared (or vantorel ended at start-up)"
-  xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
-  xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
-  sleep 1.5
+  timeout 5 xdotool windowactivate "$window_id" >/dev/null 2>&1 || true
+  timeout 5 xdotool windowfocus "$window_id" >/dev/null 2>&1 || true
+  # The first pictures: something drawn (more than the black of a new
+  # window), then held still.
+  local end=$(($(date +%s) + 20))
+  while :; do
+    x_session_shot "$work/$name.png" || fail "no screenshot"
+    [ "$(integer "$(convert "$work/$name.png" -format '%k' info:)")" -gt 1 ] && break
+    [ "$(date +%s)" -lt "$end" ] || fail "the window stayed one colour"
+    kill -0 "$x_session_program_pid" 2>/dev/null || fail "vantorel ended at start-up"
+    sleep 0.1
+  done
+  x_session_settled_shot "$work/$name.png" || fail "the picture did not settle"
 }
 
 # Escape must end the program with status 0 within three seconds.
@@ -63,7 +74,7 @@ architecture=$(dpkg --print-architecture)
 package="$work/pkg/vantorel_${version}_${architecture}.deb"
 
 echo "== building the package"
-(cd "$build" && cpack -G DEB -B "$work/pkg") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
+(cd "$build" && timeout 300 cpack -G DEB -B "$work/pkg") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
 [ -f "$package" ] || fail "cpack made no $(basename "$package")"
 echo "$(basename "$package"): $(stat -c %s "$package") bytes"
 
@@ -126,7 +137,7 @@ echo "== icon, desktop entry, manual pages"
 # The icon is the frame tool's view; an independent PNG reader must see the
 # very pixels the tool writes as BMP.
 (cd "$root/usr/share/vantorel" &&
-  "$root/usr/games/vantorel-shot" --size 256x256 --pos 17200,4400 --heading 4.75 --out "$work/icon.bmp") ||
+  timeout 60 "$root/usr/games/vantorel-shot" --size 256x256 --pos 17200,4400 --heading 4.75 --out "$work/icon.bmp") ||
   fail "the unpacked vantorel-shot failed"
 differing=$(compare -metric AE "$root/usr/share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png" "$work/icon.bmp" null: 2>&1 || true)
 [ "$(integer "${differing%% *}")" = 0 ] || fail "the icon differs from the rendered view in $differing pixels"
@@ -160,7 +171,9 @@ echo "icon: PNG 256x256, $icon_colours colours, same pixels as the view; desktop
 
 echo "== lintian"
 if command -v lintian >/dev/null; then
-  lintian --pedantic --display-info "$package" >"$work/lintian.log" 2>&1 || true
+  lintian_status=0
+  timeout 300 lintian --pedantic --display-info "$package" >"$work/lintian.log" 2>&1 || lintian_status=$?
+  [ "$lintian_status" != 124 ] || fail "lintian did not finish within 300 s"
   { grep -v '^running with root privileges' "$work/lintian.log" || true; } | sed 's/^/    /'
   if grep -qE '^[EW]: ' "$work/lintian.log"; then fail "lintian reports errors or warnings"; fi
   echo "lintian: no errors, no warnings ($(grep -cE '^[IPX]: ' "$work/lintian.log" || true) notes)"
@@ -169,7 +182,7 @@ else
 fi
 
 echo "== cmake --install into a staged prefix"
-DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/vantorel >"$work/install.log" 2>&1 ||
+DESTDIR="$work/stage" timeout 120 cmake --install "$build" --prefix /opt/vantorel >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install failed"; }
 staged="$work/stage/opt/vantorel"
 for file in bin/vantorel bin/vantorel-textures bin/vantorel-texcheck bin/vantorel-shot bin/vantorel-bench \
@@ -183,7 +196,7 @@ echo "== the unpacked program's headless timedemo"
 # vantorel hands --headless to vantorel-headless beside it, which finds the
 # data folder through its own location too.
 demo="$(cd "$(dirname "$0")/../.." && pwd)/demos/walk.demo"
-summary=$(cd "$work" && "$root/usr/games/vantorel" --timedemo "$demo" --headless 2>"$work/timedemo.err") ||
+summary=$(cd "$work" && timeout 120 "$root/usr/games/vantorel" --timedemo "$demo" --headless 2>"$work/timedemo.err") ||
   fail "the unpacked headless timedemo failed: $(cat "$work/timedemo.err")"
 grep -q "^timedemo .*: [0-9]* frames, " <<<"$summary" || fail "no timedemo summary: $summary"
 [ ! -s "$work/timedemo.err" ] || fail "the unpacked headless timedemo complained: $(cat "$work/timedemo.err")"
@@ -196,8 +209,7 @@ x_session_start 640x480 || fail "the virtual X session did not start"
 
 # The window fills the 640 x 480 screen; rows 20 to 235 lie above the horizon,
 # below the text row: only walls draw there.
-start_game "$elsewhere" "$root/usr/games/vantorel"
-import -window root "$work/walls.png"
+start_game "$elsewhere" walls "$root/usr/games/vantorel"
 wall_colours=$(convert "$work/walls.png" -crop 640x216+0+20 +repage -format '%k' info:)
 [ "$(integer "$wall_colours")" -gt 64 ] || fail "no walls above the horizon ($wall_colours colours)"
 ! grep -q "textures not found\|missing in" "$work/game.log" || fail "the unpacked program did not find its textures"
@@ -207,8 +219,7 @@ echo "unpacked /usr tree, started from another folder: walls drawn ($wall_colour
 # The staged tree of cmake --install, moved again: the data folder still
 # follows the binary.
 mv "$work/stage/opt/vantorel" "$work/moved"
-start_game "$elsewhere" "$work/moved/bin/vantorel"
-import -window root "$work/moved.png"
+start_game "$elsewhere" moved "$work/moved/bin/vantorel"
 moved_colours=$(convert "$work/moved.png" -crop 640x216+0+20 +repage -format '%k' info:)
 [ "$(integer "$moved_colours")" -gt 64 ] || fail "the moved install draws no walls ($moved_colours colours)"
 leave_game
@@ -217,18 +228,16 @@ echo "moved install: walls drawn ($moved_colours colours above the horizon)"
 # The binary alone, without a data folder: it says so and still starts.
 mkdir -p "$work/lonely/bin"
 cp "$root/usr/games/vantorel" "$work/lonely/bin/"
-start_game "$elsewhere" "$work/lonely/bin/vantorel"
+start_game "$elsewhere" lonely "$work/lonely/bin/vantorel"
 grep -q "^vantorel: textures not found in the current folder or in '$work/lonely/share/vantorel'" "$work/game.log" ||
   fail "without textures the program does not say where it looked"
-import -window root "$work/lonely.png"
 lonely_colours=$(convert "$work/lonely.png" -crop 640x216+0+20 +repage -format '%k' info:)
 [ "$(integer "$lonely_colours")" -le 64 ] || fail "walls without textures? ($lonely_colours colours above the horizon)"
 leave_game
 echo "without textures ($lonely_colours colours above the horizon): $(head -n 1 "$work/game.log")"
 
 # The same binary told where the textures are.
-start_game "$elsewhere" "$work/lonely/bin/vantorel" --data "$root/usr/share/vantorel"
-import -window root "$work/data.png"
+start_game "$elsewhere" data "$work/lonely/bin/vantorel" --data "$root/usr/share/vantorel"
 data_colours=$(convert "$work/data.png" -crop 640x216+0+20 +repage -format '%k' info:)
 [ "$(integer "$data_colours")" -gt 64 ] || fail "--data DIR draws no walls ($data_colours colours)"
 [ ! -s "$work/game.log" ] || fail "--data DIR with all four textures printed something"

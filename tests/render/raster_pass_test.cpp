@@ -78,7 +78,7 @@ TEST_F(RasterPassTest, BothPassesFollowThePixelRuleForEverySamplerAndMipMode) {
 TEST_F(RasterPassTest, TheMaskFilterKeepsItsGeneralFormForMasksThatAreNotWholeBytes) {
   // 5-6-5 style masks on one wall texture: the whole-byte shortcut of mode 1
   // must not be taken for a frame that shows it.
-  MipTexture& odd = *game->map.textures['1'];
+  MipTexture& odd = *game->map.textureFor('1');
   odd.redMask = 0xF800;
   odd.greenMask = 0x7E0;
   odd.blueMask = 0x1F;
@@ -208,9 +208,9 @@ TEST_F(RasterPassTest, FloorMipModeTwoUsesLevelZeroOnlyFromRow227AndModeOneFromR
 }
 
 TEST_F(RasterPassTest, WithoutUsableWallTexturesTheFloorShowsBelowTheHorizonAndNothingAbove) {
-  game->map.textures['1']->release();
-  game->map.textures['2']->release();
-  rendertest::fillTexture(*game->map.textures['3'], 0, 0, [](int, int, int) { return 0xFFFFFFu; }, true);  // 1 x 1
+  game->map.textureFor('1')->release();
+  game->map.textureFor('2')->release();
+  rendertest::fillTexture(*game->map.textureFor('3'), 0, 0, [](int, int, int) { return 0xFFFFFFu; }, true);  // 1 x 1
   for (bool banded : {false, true}) {
     game->extraBuffering = banded;
     const std::vector<uint32_t> frame = steadyFrame();

@@ -36,7 +36,7 @@ TEST_F(RayCasterTest, AtTheStartTheCentreColumnLooksAlongPlusYAtTheSouthWall) {
   EXPECT_FLOAT_EQ(game->map.columnRays[0].angleOffset, 1.5707964f - std::atan(-320.0f / 640.0f));
   const ColumnHit& hit = centreHit();
   // Straight along +y from (4000, 4000): column 3 of row 19, code '3'.
-  ASSERT_EQ(hit.texture, game->map.textures['3']);
+  ASSERT_EQ(hit.texture, game->map.textureFor('3'));
   EXPECT_EQ(hit.side, 1);
   const double dist = 19456.0 - 4000.0;
   const double s = 640.0 / dist;
@@ -54,7 +54,7 @@ TEST_F(RayCasterTest, ARayAlongTheXAxisMeetsNoHorizontalLineAndStillFindsItsWall
   cast();
   const ColumnHit& hit = centreHit();
   // Along +x from (4000, 4000) in row 3: column 19 is the first wall.
-  ASSERT_EQ(hit.texture, game->map.textures['1']);
+  ASSERT_EQ(hit.texture, game->map.textureFor('1'));
   EXPECT_EQ(hit.side, 0);
   const double s = 640.0 / (19456.0 - 4000.0);
   EXPECT_NEAR(hit.bottom, 240 + s * 640.0, 1.0);
@@ -67,7 +67,7 @@ TEST_F(RayCasterTest, ARayAlongTheYAxisLeavesTheGridAtItsFirstVerticalCrossing) 
   game->heading = 0.0f;
   cast();
   const ColumnHit& hit = centreHit();
-  ASSERT_EQ(hit.texture, game->map.textures['3']);
+  ASSERT_EQ(hit.texture, game->map.textureFor('3'));
   EXPECT_EQ(hit.side, 1);  // the horizontal pass found it
   EXPECT_NEAR(hit.u / 4294967296.0, (4000.0 - 3072.0) / 1024.0, 1e-4);
 }
@@ -91,7 +91,7 @@ TEST_F(RayCasterTest, AtACellCornerTheHorizontalCrossingWins) {
   game->heading = heading;
   cast();
   const ColumnHit& hit = centreHit();
-  ASSERT_EQ(hit.texture, game->map.textures['1']);
+  ASSERT_EQ(hit.texture, game->map.textureFor('1'));
   EXPECT_EQ(hit.side, 1);  // the vertical hit would be side 0
   EXPECT_EQ(hit.u, 0u);
 }
@@ -152,8 +152,8 @@ TEST_F(RayCasterTest, SolidCellsWithoutAUsableTextureStopTheRayAndShowNoWall) {
       "1423 1"
       "111111";
   useLayout(kLayout, 6, 4);
-  game->map.textures['2']->release();
-  rendertest::fillTexture(*game->map.textures['3'], 5, 4, rendertest::randomTexels(1), true);
+  game->map.textureFor('2')->release();
+  rendertest::fillTexture(*game->map.textureFor('3'), 5, 4, rendertest::randomTexels(1), true);
   game->posY = 1.5f * 1024.0f;
   game->heading = 0.0f;  // the centre ray goes along +y
   for (int column = 1; column <= 4; ++column) {
@@ -163,7 +163,7 @@ TEST_F(RayCasterTest, SolidCellsWithoutAUsableTextureStopTheRayAndShowNoWall) {
     if (column < 4) {
       EXPECT_EQ(hit.texture, nullptr) << column;
     } else {
-      EXPECT_EQ(hit.texture, game->map.textures['1']);  // the open column reaches row 3
+      EXPECT_EQ(hit.texture, game->map.textureFor('1'));  // the open column reaches row 3
       EXPECT_NEAR(hit.bottom, 240 + 640.0 / (3072.0 - 1536.0) * 640.0, 1.0);
     }
   }

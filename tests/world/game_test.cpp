@@ -87,8 +87,8 @@ TEST_F(GameTest, MissingTexturesLeaveEmptySlotsAndStartUpGoesOn) {
     ASSERT_NE(game.map.textures[code], nullptr) << code;
     EXPECT_FALSE(game.map.textures[code]->usableAsWall()) << code;
   }
-  EXPECT_EQ(game.map.textures[' '], nullptr);
-  EXPECT_EQ(game.map.textures['4'], nullptr);
+  EXPECT_EQ(game.map.textureFor(' '), nullptr);
+  EXPECT_EQ(game.map.textureFor('4'), nullptr);
 }
 
 TEST_F(GameTest, LoadsTheFourTexturesFromTheCurrentDirectory) {
@@ -158,7 +158,7 @@ TEST_F(GameTest, TexturesPresentButNoDisplayModeStayEmpty) {
   {
     Game game(&screen);
     EXPECT_EQ(game.floor->texture.levels, nullptr);
-    EXPECT_FALSE(game.map.textures['1']->usableAsWall());
+    EXPECT_FALSE(game.map.textureFor('1')->usableAsWall());
   }
   std::filesystem::current_path(previous);
 }

@@ -50,10 +50,10 @@ TEST(MapLayout, SizesAndCellCounts) {
 
   int counts[256] = {};
   for (int i = 0; i < 800; ++i) ++counts[static_cast<uint8_t>(map.layout[i])];
-  EXPECT_EQ(counts['1'], 210);
-  EXPECT_EQ(counts['2'], 1);
-  EXPECT_EQ(counts['3'], 1);
-  EXPECT_EQ(counts[' '], 588);
+  EXPECT_EQ(counts[int{'1'}], 210);
+  EXPECT_EQ(counts[int{'2'}], 1);
+  EXPECT_EQ(counts[int{'3'}], 1);
+  EXPECT_EQ(counts[int{' '}], 588);
 }
 
 TEST(MapLayout, SpecialCellsAndSolidBorder) {
@@ -191,7 +191,7 @@ TEST_F(MapTextureTest, MissingFileLeavesAnEmptyTextureInTheSlot) {
   setMode(640, 480);
   Game game(&screen);
   EXPECT_TRUE(game.map.setTexture('1', (folder / "missing.bmp").c_str()));
-  MipTexture* texture = game.map.textures['1'];
+  MipTexture* texture = game.map.textureFor('1');
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->levels, nullptr);
   EXPECT_EQ(texture->levelCount, 0);
@@ -205,10 +205,10 @@ TEST_F(MapTextureTest, SecondTextureReplacesTheFirst) {
   const std::string red = bmp("red.bmp", 8, 8, [](int, int) { return worldtest::Rgb{200, 0, 0}; });
   const std::string blue = bmp("blue.bmp", 4, 4, [](int, int) { return worldtest::Rgb{0, 0, 200}; });
   ASSERT_TRUE(game.map.setTexture('2', red.c_str()));
-  ASSERT_EQ(game.map.textures['2']->width, 8);
+  ASSERT_EQ(game.map.textureFor('2')->width, 8);
   // The first texture is destroyed; AddressSanitizer reports it otherwise.
   ASSERT_TRUE(game.map.setTexture('2', blue.c_str()));
-  const MipTexture* texture = game.map.textures['2'];
+  const MipTexture* texture = game.map.textureFor('2');
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->width, 4);
   EXPECT_EQ(texture->levelCount, 3);
@@ -242,7 +242,7 @@ TEST_F(MapTextureTest, WallImagesAreCroppedToASquare) {
   const Case cases[] = {{wide, 128, 8}, {tall, 4, 3}};
   for (const Case& c : cases) {
     ASSERT_TRUE(game.map.setTexture('1', c.path.c_str()));
-    const MipTexture* texture = game.map.textures['1'];
+    const MipTexture* texture = game.map.textureFor('1');
     EXPECT_EQ(texture->width, c.side) << c.path;
     EXPECT_EQ(texture->height, c.side) << c.path;
     EXPECT_EQ(texture->widthLog2, texture->heightLog2) << c.path;

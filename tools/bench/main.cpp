@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     }
     {
       Game game(&display);
-      if (!game.map.textures['1']->usableAsWall() || game.floor == nullptr || game.floor->texture.levelCount == 0) {
+      if (!game.map.textureFor('1')->usableAsWall() || game.floor == nullptr || game.floor->texture.levelCount == 0) {
         std::fprintf(stderr, "vantorel-bench: the textures in %s did not load\n", directory.c_str());
         return 1;
       }

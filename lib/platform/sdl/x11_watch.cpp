@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 
 namespace platform::sdl {
 namespace {
@@ -67,6 +68,11 @@ void watchX11() {
   if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
   XSetErrorHandler(&onError);
   XSetIOErrorHandler(&onIOError);
+  // A write to the connection of a server that has gone raises SIGPIPE, which
+  // would end the program at once, silently and with status 141, whenever a
+  // request goes out before a read sees the connection closed. Ignored, the
+  // write fails and Xlib calls onIOError, which says what happened.
+  std::signal(SIGPIPE, SIG_IGN);
   // The destruction of a window reaches the drain only as a window-manager
   // event.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

@@ -238,7 +238,8 @@ TEST(DemoFile, FilesThatAreNotDemosAreRefusedBeforeTheyAreRead) {
   const std::string announcing = dir.file("announcing.demo");
   {
     std::vector<uint8_t> bytes = good;
-    demo::writeU32(&bytes[demo::kFrameCountAt], demo::kMaxRecords + 1);
+    ASSERT_GE(bytes.size(), size_t{demo::kHeaderBytes});
+    demo::writeU32(bytes.data() + demo::kFrameCountAt, demo::kMaxRecords + 1);
     writeBytes(announcing, bytes);
   }
   // A sparse file of a valid header and more records than a demo holds:

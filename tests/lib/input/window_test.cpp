@@ -74,7 +74,7 @@ TEST_F(WindowObject, AKeyPressedAndReleasedBetweenFramesCountsOnceButIsNotHeld) 
   headless::postKeyDown('B');
   headless::postKeyUp('B');
   drainMessages();
-  EXPECT_FALSE(window.keyDown['B']);
+  EXPECT_FALSE(window.keyDown[int{'B'}]);
   EXPECT_EQ(window.takeKey(), 'B');
   EXPECT_EQ(window.takeKey(), -1);
 }
@@ -87,8 +87,8 @@ TEST_F(WindowObject, OfTwoKeyDownsOnlyTheLastIsTaken) {
   drainMessages();
   EXPECT_EQ(window.takeKey(), 'F');
   EXPECT_EQ(window.takeKey(), -1);
-  EXPECT_TRUE(window.keyDown['B']);
-  EXPECT_TRUE(window.keyDown['F']);
+  EXPECT_TRUE(window.keyDown[int{'B'}]);
+  EXPECT_TRUE(window.keyDown[int{'F'}]);
 }
 
 TEST_F(WindowObject, AutoRepeatRepeatsTheKey) {
@@ -100,7 +100,7 @@ TEST_F(WindowObject, AutoRepeatRepeatsTheKey) {
   headless::postKeyDown('L', true);
   drainMessages();
   EXPECT_EQ(window.takeKey(), 'L');
-  EXPECT_TRUE(window.keyDown['L']);
+  EXPECT_TRUE(window.keyDown[int{'L'}]);
 }
 
 TEST_F(WindowObject, AHeldKeyStaysDownAcrossAnActivationLossUntilItsKeyUp) {
