@@ -113,7 +113,8 @@ const size_t kWalkSettingCount = sizeof kWalkSettings / sizeof kWalkSettings[0];
 
 const char* const kSettingsFileHeading =
     "# Settings of vantorel, written when it ends; lines of your own are kept.\n"
-    "# One 'key = value' per line; a line starting with '#' or ';' is a comment.\n";
+    "# One 'key = value' per line; a line starting with '#' or ';' is a comment.\n"
+    "# [keys]: one 'action = key' per line, the key as SDL names keys (W, Up, PrintScreen, F5, Keypad 8).\n";
 
 const settings::SettingsTable& walkSettingsTable() {
   static const std::array<settings::SettingSpec, sizeof kWalkSettings / sizeof kWalkSettings[0]> specs = [] {

@@ -34,8 +34,12 @@ std::string lineOf(const SettingSpec& spec, const SettingValue& value) {
   return std::string(spec.key) + " = " + formatValue(spec, value);
 }
 
+// An entry without a comment of its own (one of a section of alike entries,
+// which the file's heading describes) is written as its line alone.
 void appendSetting(std::string& out, const SettingSpec& spec, const SettingValue& value) {
-  out += std::string("# ") + spec.comment + " (" + describeValues(spec) + ")\n";
+  if (spec.comment != nullptr && spec.comment[0] != '\0') {
+    out += std::string("# ") + spec.comment + " (" + describeValues(spec) + ")\n";
+  }
   out += lineOf(spec, value) + "\n";
 }
 

@@ -198,8 +198,14 @@ if start_walk twice --window 640x480; then
   second_pid=""
   x_session_program_pid=""
   conf="$work/twice/config/vantorel/vantorel.conf"
-  keys=$(grep -cE '^[a-z_]+ = [^ ]+$' "$conf" 2>/dev/null || true)
-  [ "$keys" = 12 ] || { fail "the file has $keys settings, not 12"; sed 's/^/    conf: /' "$conf"; }
+  # Whole: the heading first, the last entry of the [keys] section last, and
+  # no setting twice (two files woven into one would repeat them).
+  first_line=$(head -n 1 "$conf" 2>/dev/null || true)
+  last_setting=$(grep -E '^[a-z0-9_]+ = ' "$conf" 2>/dev/null | tail -n 1 | cut -d' ' -f1)
+  repeated=$(awk '/^\[/ { section = $0 } /^[a-z0-9_]+ = / { print section "." $1 }' "$conf" 2>/dev/null | sort | uniq -d | wc -l)
+  case "$first_line" in "# Settings of vantorel"*) ;; *) last_setting="";; esac
+  [ "$last_setting" = screenshot ] && [ "$repeated" = 0 ] ||
+    { fail "the file is not one whole settings file"; sed 's/^/    conf: /' "$conf"; }
   leftovers=$(find "$work/twice/config/vantorel" -type f ! -name vantorel.conf | wc -l)
   [ "$leftovers" = 0 ] || fail "$leftovers temporary files left"
 fi

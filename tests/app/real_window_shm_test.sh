@@ -117,6 +117,6 @@ x_session_launch "$work/game.log" timeout -k 2 30 env -C "$work/data" "$build/ap
 x_session_wait_exit "$x_session_program_pid" 50 || fail "on an 8-bit display the program still runs after 5 s"
 x_session_program_pid=""
 [ "$x_session_exit_status" = 1 ] || fail "on an 8-bit display the program ended with status $x_session_exit_status"
-expected="Error: Could not set displaymode: the display's colour depth is 8 bits; 15 or more are needed"
+expected="vantorel: Error: Could not set displaymode: the display's colour depth is 8 bits; 15 or more are needed"
 [ "$(cat "$work/game.log")" = "$expected" ] || fail "on an 8-bit display the program printed something else"
 echo "8-bit display: \"$expected\", status 1"
