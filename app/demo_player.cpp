@@ -10,6 +10,7 @@
 #include "app/main_loop.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_clock.h"
+#include "lib/platform/i_gamepad.h"
 #include "lib/platform/keymap.h"
 
 DemoPlayer::~DemoPlayer() { stopListening(); }
@@ -28,6 +29,9 @@ bool DemoPlayer::beforeLoop(MainLoop& loop) {
 
   passNanoseconds.assign(demo.frames.size(), 0);
   played = 0;
+  // The recorded pad stands in for the real ones, at rest until the first
+  // pad record (always, in a demo of the first version).
+  platform::injectGamepadState(platform::GamepadState{});
   platform::setUserInputReplaced(true);
   platform::setWaitsReturnAtOnce(true);
   platform::setDrainListener(&DemoPlayer::onDrain, this);
@@ -63,6 +67,7 @@ void DemoPlayer::preparePass() {
   }
   platform::advanceFakeClockNanoseconds(frame.stepNanoseconds);
   if (frame.mouseX != 0) platform::injectMouseMotion(frame.mouseX, 0);
+  if (frame.padChange >= 0) platform::injectGamepadState(demo.pads[static_cast<size_t>(frame.padChange)]);
 }
 
 void DemoPlayer::onDrain(void* self, platform::DrainPhase phase) {
@@ -89,6 +94,7 @@ void DemoPlayer::onDrain(void* self, platform::DrainPhase phase) {
 void DemoPlayer::stopListening() {
   if (!listening) return;
   platform::setDrainListener(nullptr, nullptr);
+  platform::injectGamepadState(platform::GamepadState{});
   platform::setUserInputReplaced(false);
   platform::setWaitsReturnAtOnce(false);
   listening = false;

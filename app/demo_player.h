@@ -1,9 +1,9 @@
-// Playing a demo back: the recorded start state, then at every message drain
-// the recorded messages of that pass posted to the window, and before every
-// pass the recorded clock advance and mouse motion. The fake clock stands in
-// for the counter, so the game and the frame counter read what they read
-// while recording; the system's own input is replaced meanwhile (Escape still
-// ends). Paced, each pass waits for its recorded time in the message queue,
+// Playing a demo back: the recorded start state and controls, then at every
+// message drain the recorded messages of that pass posted to the window, and
+// before every pass the recorded clock advance, mouse motion and pad state.
+// The fake clock stands in for the counter, so the game and the frame counter
+// read what they read while recording; the system's own input, the real pads
+// included, is replaced meanwhile (Escape still ends). Paced, each pass waits for its recorded time in the message queue,
 // which Escape, a close or a quit ends at once; otherwise the passes
 // run as fast as they can and are timed on the real clock.
 #pragma once

@@ -8,7 +8,6 @@
 #include "app/main_loop.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_clock.h"
-#include "lib/platform/i_gamepad.h"
 
 DemoRecorder::~DemoRecorder() { stopListening(); }
 
@@ -29,17 +28,12 @@ bool DemoRecorder::beforeLoop(MainLoop& loop) {
     writeFailed = true;
     return false;
   }
+  putControls(start, loop);
   started = true;
   if (followRealClock) platform::setFakeClockNanoseconds(platform::realClockNanoseconds());
   lastClock = platform::fakeClockNanoseconds();
   pendingStep = lastClock - start.clockStart;
   messages.reserve(64);
-  // The file has no place for the pads' states yet: a walk recorded with a
-  // pad would not play back as it was, so the pads are off while recording.
-  if (input.padsOpen) {
-    if (platform::gamepadCount() > 0) std::fprintf(stderr, "vantorel: gamepads are off while a demo is recorded\n");
-    input.closePads();
-  }
   platform::setMessageWatcher(&DemoRecorder::onMessage, this);
   platform::setDrainListener(&DemoRecorder::onDrain, this);
   listening = true;
@@ -60,11 +54,14 @@ void DemoRecorder::onDrain(void* self, platform::DrainPhase phase) {
     // The window's state has not changed since the pass began: it drew a
     // frame (and read the mouse) exactly when it is active.
     recorder->passMouse = window.active ? input.mouseDeltaX() : 0;
+    // The pads as the pass read them; a pass without a frame read nothing,
+    // and the state stays the one read last.
+    recorder->passPad = input.padState();
     return;
   }
   if (!recorder->writeFailed &&
       !recorder->writer.addFrame(recorder->pendingStep, recorder->passMouse, recorder->messages.data(),
-                                 recorder->messages.size())) {
+                                 recorder->messages.size(), recorder->passPad)) {
     // The walk goes on; the user learns now that it is no longer recorded.
     recorder->writeFailed = true;
     std::fprintf(stderr, "vantorel: %s\n", errorSink.lastMessage());

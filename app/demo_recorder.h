@@ -1,6 +1,8 @@
 // Recording a walk: at the end of every message drain, one frame of the demo
-// with the clock advance before the pass, the mouse motion the pass read, and
-// the messages the drain delivered. The recording runs on the fake clock,
+// with the clock advance before the pass, the mouse motion and the pads'
+// state the pass read, and the messages the drain delivered. The header
+// keeps the start settings and the controls (keys, mouse sensitivity, pad
+// dead zone) the walk began with. The recording runs on the fake clock,
 // which follows the real one from drain to drain (or is left to whoever
 // drives it, in the tests), so that a replay sees the very same readings.
 // The demo is written beside its file and put in the file's place when the
@@ -53,6 +55,7 @@ class DemoRecorder : public DemoSession {
   int64_t pendingStep = 0;
   int64_t lastClock = 0;
   int32_t passMouse = 0;
+  platform::GamepadState passPad;
   bool writeFailed = false;
   bool started = false;
   bool placeFailed = false;

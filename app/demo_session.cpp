@@ -2,6 +2,7 @@
 #include "app/demo_session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "app/display_modes.h"
@@ -12,7 +13,11 @@
 
 namespace {
 DemoSession* current = nullptr;
-}
+
+// The header keeps one key per action, in the order of the actions.
+static_assert(demo::kDemoKeyCount == kActionCount);
+static_assert(demo::kLeaveKeySlot == static_cast<size_t>(Action::leave));
+}  // namespace
 
 void setEntryDemo(DemoSession* session) { current = session; }
 DemoSession* entryDemo() { return current; }
@@ -31,6 +36,12 @@ demo::DemoStart startStateOf(const MainLoop& loop) {
   start.height = screen.back != nullptr ? screen.back->height : 480;
   demo::takeGameSettings(loop.game, start);
   start.flipMode = loop.flipMode;
+  // The controls in the thousandths their settings come in.
+  start.mouseSensitivity = static_cast<int32_t>(std::lround(loop.mouse.sensitivity * 1000.0));
+  start.padDeadZone = static_cast<int32_t>(std::lround(loop.pad.deadZone * 1000.0));
+  for (int action = 0; action < kActionCount; ++action) {
+    start.keys[static_cast<size_t>(action)] = static_cast<uint8_t>(loop.bindings.keys[action]);
+  }
   return start;
 }
 
@@ -44,5 +55,15 @@ bool applyStartState(const demo::DemoStart& start, MainLoop& loop) {
   loop.game.desktopMode = false;
   demo::putGameSettings(start, loop.game);
   loop.flipMode = start.flipMode != 0;
+  putControls(start, loop);
   return true;
+}
+
+void putControls(const demo::DemoStart& start, MainLoop& loop) {
+  // As the settings put them (app/settings_table.cpp).
+  loop.mouse.sensitivity = start.mouseSensitivity / 1000.0;
+  loop.pad.deadZone = start.padDeadZone / 1000.0;
+  for (int action = 0; action < kActionCount; ++action) {
+    loop.bindings.keys[action] = start.keys[static_cast<size_t>(action)];
+  }
 }

@@ -30,9 +30,13 @@ DemoSession* entryDemo();
 // pending, no key held, the frame counter's window not started.
 void resetUnfixedState();
 
-// The display mode, the settings and the presentation the loop is at now
-// (clockStart left 0).
+// The display mode, the settings, the presentation and the controls (keys,
+// mouse sensitivity, pad dead zone) the loop is at now (clockStart left 0).
 demo::DemoStart startStateOf(const MainLoop& loop);
-// Puts the loop there: the display mode when it differs, then the settings.
-// False when the mode is refused (its message is in the error sink).
+// Puts the loop there: the display mode when it differs, then the settings
+// and the controls. False when the mode is refused (its message is in the
+// error sink).
 bool applyStartState(const demo::DemoStart& start, MainLoop& loop);
+// Puts the start's controls into the loop. The recorder puts the ones it
+// recorded too, so that the walk steers by exactly what its demo holds.
+void putControls(const demo::DemoStart& start, MainLoop& loop);

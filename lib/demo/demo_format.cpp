@@ -1,6 +1,8 @@
 // The checks of the demo layout shared by the reader and the writer.
 #include "lib/demo/demo_format.h"
 
+#include <string>
+
 #include "lib/platform/i_window.h"
 
 namespace demo {
@@ -24,6 +26,52 @@ bool isDemoDisplayMode(int width, int height) {
 bool isDemoMessage(uint32_t message) {
   return message == platform::WM_KEYDOWN || message == platform::WM_KEYUP || message == platform::WM_SYSKEYDOWN ||
          message == platform::WM_SYSKEYUP || message == platform::WM_ACTIVATE;
+}
+
+bool checkControls(const DemoStart& start, std::string& problem) {
+  if (start.mouseSensitivity < kMinMouseSensitivity || start.mouseSensitivity > kMaxMouseSensitivity) {
+    problem = "bad mouse sensitivity " + std::to_string(start.mouseSensitivity) + " (thousandths, " +
+              std::to_string(kMinMouseSensitivity) + " to " + std::to_string(kMaxMouseSensitivity) + ")";
+    return false;
+  }
+  if (start.padDeadZone < 0 || start.padDeadZone > kMaxPadDeadZone) {
+    problem = "bad pad dead zone " + std::to_string(start.padDeadZone) + " (thousandths, 0 to " +
+              std::to_string(kMaxPadDeadZone) + ")";
+    return false;
+  }
+  for (size_t i = 0; i < kDemoKeyCount; ++i) {
+    const uint8_t key = start.keys[i];
+    if (key == 0) {
+      problem = std::string("bad key 0 for ") + kDemoKeys[i].action;
+      return false;
+    }
+    if (key == platform::VK_ESCAPE && i != kLeaveKeySlot) {
+      problem = std::string("Escape bound to ") + kDemoKeys[i].action + "; it only leaves";
+      return false;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (start.keys[j] == key) {
+        problem = "key " + std::to_string(key) + " bound to both " + kDemoKeys[j].action + " and " +
+                  kDemoKeys[i].action;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool checkPadState(const platform::GamepadState& state, std::string& problem) {
+  if (state.buttons >> platform::kPadButtonCount != 0) {
+    problem = "pad buttons " + std::to_string(state.buttons) + " beyond the last button";
+    return false;
+  }
+  for (int axis = platform::kPadTriggerLeft; axis < platform::kPadAxisCount; ++axis) {
+    if (state.axes[axis] < 0) {
+      problem = "pad trigger at " + std::to_string(state.axes[axis]) + ", below its rest";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace demo

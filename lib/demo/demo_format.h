@@ -1,30 +1,60 @@
 // The demo file: a recorded walk, as the main loop consumed it. All integers
-// are little-endian. The header is 64 bytes at the start (the offsets below);
-// then records of 16 bytes each. A frame record stands for one pass of the
-// loop, and is followed by the message records of the messages the window
-// received in the drain at the end of that pass:
+// are little-endian. The header is at the start (64 bytes in version 1, 128
+// in version 2; the offsets below); then records of 16 bytes each. A frame
+// record stands for one pass of the loop; in version 2 it may be followed by
+// a pad record, and then come the message records of the messages the
+// window received in the drain at the end of that pass:
 //   frame record
-//     0  u8   kind 1          1  u8  zero      2  u16  message records that follow
+//     0  u8   kind 1
+//     1  u8   flags: version 1 ignores this byte (written as zero); version 2
+//             holds 0, or 1 when a pad record follows
+//     2  u16  message records that follow
 //     4  i32  mouse motion along x read by the pass (0 for a pass without a frame)
 //     8  i64  clock advance before the pass, in counter nanoseconds (>= 0)
+//   pad record (version 2 only)
+//     0  u8   kind 3          1  u8  zero
+//     2  u16  buttons held: bit (1 << platform::GamepadButton), bits 0..14
+//     4  i16  x 6, the axes in the order of platform::GamepadAxis: left x,
+//             left y, right x, right y (each -32768..32767), left and right
+//             trigger (each 0..32767)
 //   message record
 //     0  u8   kind 2          1  3 bytes zero
 //     4  u32  message (key down or up, system key down or up, activation)
 //     8  u32  first parameter (a key code 0..255, or an activation state 0..2)
 //    12  u32  second parameter (the key-state bits)
 //
+// A pad record holds the state of all pads taken together (lib/input) that
+// its pass read, when it differs from the one before: the pad stays in that
+// state for the later passes until the next pad record, and is at rest before
+// the first. A walk without a pad has no pad records at all.
+//
 // The clock is kept in nanoseconds of the counter, so a replay reproduces
 // every time step exactly; a time step cannot be NaN in this form.
+//
+// Version 1 files play with the default keys, mouse sensitivity 1 and no pad
+// (the values DemoStart holds by default); version 2 headers carry the keys,
+// the sensitivity and the dead zone the walk used. A reader refuses a
+// version newer than its own with "format version N is newer than this
+// program's M".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "lib/platform/i_gamepad.h"
+#include "lib/platform/keymap.h"
 
 namespace demo {
 
 constexpr char kDemoMagic[8] = {'V', 'T', 'R', 'L', 'D', 'E', 'M', 'O'};
-constexpr uint32_t kDemoVersion = 1;
-constexpr size_t kHeaderBytes = 64;
+// The version every new demo is written in.
+constexpr uint32_t kDemoVersion = 2;
+// The header of a version (0 for one that does not exist).
+constexpr size_t headerBytesOf(uint32_t version) { return version == 1 ? 64 : version == 2 ? 128 : 0; }
+// The header of the current version, the largest.
+constexpr size_t kHeaderBytes = headerBytesOf(kDemoVersion);
 constexpr size_t kRecordBytes = 16;
 
 // Where the header's fields lie.
@@ -37,9 +67,17 @@ constexpr size_t kClockStartAt = 24;   // i64, the clock at the start, in counte
 constexpr size_t kWidthAt = 32;        // u16, display mode width
 constexpr size_t kHeightAt = 34;       // u16, display mode height
 constexpr size_t kSettingsAt = 36;     // u8 each, the start settings of the table below
-// The bytes after the settings up to kHeaderBytes are reserved, written as zero.
+// Version 1 ends here: its bytes after the settings up to 64 are reserved,
+// written as zero. Version 2 goes on:
+constexpr size_t kMouseSensitivityAt = 44;  // u32, thousandths, kMinMouseSensitivity .. kMaxMouseSensitivity
+constexpr size_t kPadDeadZoneAt = 48;       // u16, thousandths of a stick's reach, 0 .. kMaxPadDeadZone
+// 50 .. 63 reserved, written as zero.
+constexpr size_t kKeysAt = 64;              // u8 each, the keys of the table below
+// The bytes after the keys up to 128 are reserved, written as zero.
 
-enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2 };
+enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2, kPadRecord = 3 };
+// The flags of a version 2 frame record.
+constexpr uint8_t kPadRecordFollows = 1;
 
 // Limits a reader holds every file to. A pass may wait a long time while the
 // window is in the background, but never a day; the mouse motion of a frame
@@ -53,6 +91,11 @@ constexpr uint32_t kMaxMessagesPerFrame = 1024;
 // a header announcing more frames, or a file holding more records, before it
 // reads a record; the writer stops a recording there.
 constexpr uint32_t kMaxRecords = uint32_t{1} << 23;
+// The ranges of the walk's mouse_sensitivity and pad_dead_zone settings, in
+// the thousandths the settings file gives them in.
+constexpr int32_t kMinMouseSensitivity = 10;
+constexpr int32_t kMaxMouseSensitivity = 100000;
+constexpr int32_t kMaxPadDeadZone = 900;
 
 // The start settings, one byte each from kSettingsAt on, in this order:
 // SETTING(offset, highest value (the lowest is 0), member). The member has
@@ -71,9 +114,69 @@ constexpr uint32_t kMaxRecords = uint32_t{1} << 23;
   VANTOREL_DEMO_GAME_SETTINGS(SETTING)        \
   SETTING(43, 1, flipMode)
 
+// The keys of the walk's actions (version 2), one byte each from kKeysAt on,
+// in the order of the walk's action list: KEY(offset, action, default key).
+// The defaults are the walk's own, with which version 1 demos play. Every
+// action has a key (1..255), no key has two actions, and Escape, which
+// always leaves, is bound to nothing but leave.
+#define VANTOREL_DEMO_KEYS(KEY)                                                                                  \
+  KEY(64, forward, platform::VK_UP)                                                                              \
+  KEY(65, back, platform::VK_DOWN)                                                                               \
+  KEY(66, left, platform::VK_LEFT)                                                                               \
+  KEY(67, right, platform::VK_RIGHT)                                                                             \
+  KEY(68, eye_up, platform::VK_HOME)                                                                             \
+  KEY(69, eye_down, platform::VK_END)                                                                            \
+  KEY(70, banded, 'B')                                                                                           \
+  KEY(71, smooth, 'F')                                                                                           \
+  KEY(72, help, 'H')                                                                                             \
+  KEY(73, bilinear, 'L')                                                                                         \
+  KEY(74, mip, 'M')                                                                                              \
+  KEY(75, present, 'S')                                                                                          \
+  KEY(76, collision, 'V')                                                                                        \
+  KEY(77, walls, 'W')                                                                                            \
+  KEY(78, mode_320x240, platform::VK_F1)                                                                         \
+  KEY(79, mode_640x480, platform::VK_F1 + 1)                                                                     \
+  KEY(80, mode_800x600, platform::VK_F1 + 2)                                                                     \
+  KEY(81, mode_1024x768, platform::VK_F1 + 3)                                                                    \
+  KEY(82, mode_1152x864, platform::VK_F11)                                                                       \
+  KEY(83, mode_1280x960, platform::VK_F12)                                                                       \
+  KEY(84, mode_desktop, platform::VK_F1 + 4)                                                                     \
+  KEY(85, leave, platform::VK_ESCAPE)                                                                            \
+  KEY(86, screenshot, platform::VK_SNAPSHOT)
+
+struct DemoKey {
+  size_t offset;
+  const char* action;
+  uint8_t defaultKey;
+};
+#define VANTOREL_DEMO_KEY_ENTRY(offset, action, key) DemoKey{offset, #action, static_cast<uint8_t>(key)},
+constexpr DemoKey kDemoKeys[] = {VANTOREL_DEMO_KEYS(VANTOREL_DEMO_KEY_ENTRY)};
+#undef VANTOREL_DEMO_KEY_ENTRY
+constexpr size_t kDemoKeyCount = sizeof kDemoKeys / sizeof kDemoKeys[0];
+// The one action Escape may be bound to.
+constexpr size_t kLeaveKeySlot = 21;
+
+constexpr bool keysFollowEachOther() {
+  size_t next = kKeysAt;
+  for (const DemoKey& key : kDemoKeys) {
+    if (key.offset != next++) return false;
+  }
+  return next <= headerBytesOf(2) && kDemoKeys[kLeaveKeySlot].defaultKey == platform::VK_ESCAPE;
+}
+static_assert(keysFollowEachOther(), "the keys take one byte each from kKeysAt, inside the header");
+
+using DemoKeys = std::array<uint8_t, kDemoKeyCount>;
+constexpr DemoKeys defaultDemoKeys() {
+  DemoKeys keys{};
+  for (size_t i = 0; i < kDemoKeyCount; ++i) keys[i] = kDemoKeys[i].defaultKey;
+  return keys;
+}
+
 // The state a walk starts from that the game does not fix itself. The
 // settings hold 0 or 1 for the switches.
 struct DemoStart {
+  // The format the demo was read in, or is to be written in.
+  uint32_t version = kDemoVersion;
   int64_t clockStart = 0;
   int width = 640;
   int height = 480;
@@ -85,7 +188,16 @@ struct DemoStart {
   int32_t helpVisible = 0;
   int32_t extraBuffering = 1;
   int32_t flipMode = 0;
+  // The controls: version 1 demos hold these defaults.
+  int32_t mouseSensitivity = 1000;  // thousandths
+  int32_t padDeadZone = 200;        // thousandths
+  DemoKeys keys = defaultDemoKeys();
 };
+
+// The controls of a start as a reader accepts them: the sensitivity and the
+// dead zone within their ranges, and the keys as the table above says. False
+// with the fault ("bad key 0 for forward") in problem.
+bool checkControls(const DemoStart& start, std::string& problem);
 
 // The settings table as data, for the writer's and the reader's loops.
 struct StartSetting {
@@ -103,9 +215,9 @@ constexpr bool settingsFollowEachOther() {
   for (const StartSetting& setting : kStartSettings) {
     if (setting.offset != next++) return false;
   }
-  return next <= kHeaderBytes;
+  return next <= kMouseSensitivityAt;
 }
-static_assert(settingsFollowEachOther(), "the start settings take one byte each from kSettingsAt, inside the header");
+static_assert(settingsFollowEachOther(), "the start settings take one byte each from kSettingsAt, inside the first header");
 
 // Copies the game's settings between a DemoStart and anything that keeps
 // members of the same names (the game; flipMode lives elsewhere).
@@ -130,13 +242,19 @@ struct DemoMessage {
 };
 
 // One pass of the loop; its messages are messages[firstMessage ..
-// firstMessage + messageCount) of the demo.
+// firstMessage + messageCount) of the demo, and when the pad's state changed
+// at this pass, the new state is pads[padChange] of the demo (-1: unchanged).
 struct DemoFrame {
   int64_t stepNanoseconds = 0;
   int32_t mouseX = 0;
+  int32_t padChange = -1;
   uint32_t firstMessage = 0;
   uint32_t messageCount = 0;
 };
+
+// A pad state a pad record can hold: no button beyond the last, the triggers
+// not below their rest. False with the fault in problem.
+bool checkPadState(const platform::GamepadState& state, std::string& problem);
 
 // The display modes a demo may name: those of the key commands.
 bool isDemoDisplayMode(int width, int height);

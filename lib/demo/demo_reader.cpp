@@ -21,22 +21,26 @@ bool fail(std::string& problem, std::string text) {
 }
 
 // The header of the demo, or as much of it as the file has. The version is
-// checked before anything else that follows it: a later format version gets
-// its own checks of the fields it changes here.
-bool parseHeader(const uint8_t* bytes, size_t size, DemoStart& start, uint32_t& frameCount, std::string& problem) {
+// checked before anything else that follows it, against the newest version
+// this reader knows: a later version may change everything after it.
+bool parseHeader(const uint8_t* bytes, size_t size, uint32_t newestVersion, DemoStart& start, uint32_t& frameCount,
+                 std::string& problem) {
   if (size < sizeof kDemoMagic || std::memcmp(bytes + kMagicAt, kDemoMagic, sizeof kDemoMagic) != 0) {
     return fail(problem, "not a demo file (wrong magic word)");
   }
-  if (size < kHeaderBytes) return fail(problem, "truncated header");
+  if (size < headerBytesOf(1)) return fail(problem, "truncated header");
   const uint32_t version = readU32(bytes + kVersionAt);
-  if (version > kDemoVersion) {
+  if (version > newestVersion) {
     return fail(problem, "format version " + std::to_string(version) + " is newer than this program's " +
-                             std::to_string(kDemoVersion));
+                             std::to_string(newestVersion));
   }
   if (version == 0) return fail(problem, "bad format version 0");
-  if (readU32(bytes + kHeaderSizeAt) != kHeaderBytes) {
+  start.version = version;
+  const size_t headerBytes = headerBytesOf(version);
+  if (readU32(bytes + kHeaderSizeAt) != headerBytes) {
     return fail(problem, "bad header size " + std::to_string(readU32(bytes + kHeaderSizeAt)));
   }
+  if (size < headerBytes) return fail(problem, "truncated header");
   if (readU32(bytes + kRecordSizeAt) != kRecordBytes) {
     return fail(problem, "bad record size " + std::to_string(readU32(bytes + kRecordSizeAt)));
   }
@@ -57,7 +61,11 @@ bool parseHeader(const uint8_t* bytes, size_t size, DemoStart& start, uint32_t& 
     if (value > setting.limit) return fail(problem, std::string("bad ") + setting.name + " " + std::to_string(value));
     start.*setting.member = value;
   }
-  return true;
+  if (version == 1) return true;  // the controls keep their defaults
+  start.mouseSensitivity = static_cast<int32_t>(readU32(bytes + kMouseSensitivityAt));
+  start.padDeadZone = readU16(bytes + kPadDeadZoneAt);
+  for (size_t i = 0; i < kDemoKeyCount; ++i) start.keys[i] = bytes[kDemoKeys[i].offset];
+  return checkControls(start, problem);
 }
 
 // The records after the header, from the size alone: whole records, at
@@ -96,9 +104,17 @@ bool parseMessage(const uint8_t* record, size_t frame, DemoMessage& message, std
   return true;
 }
 
-bool parseFrame(const uint8_t* record, size_t frame, DemoFrame& out, std::string& problem) {
+// A frame record; padFollows tells whether a pad record comes next.
+bool parseFrame(const uint8_t* record, uint32_t version, size_t frame, DemoFrame& out, bool& padFollows,
+                std::string& problem) {
   const std::string where = "frame " + std::to_string(frame) + ": ";
   if (record[0] != kFrameRecord) return fail(problem, where + "expected a frame record");
+  // Version 1 never looked at its second byte.
+  padFollows = false;
+  if (version >= 2) {
+    if ((record[1] & ~kPadRecordFollows) != 0) return fail(problem, where + "bad flags " + std::to_string(record[1]));
+    padFollows = (record[1] & kPadRecordFollows) != 0;
+  }
   out.messageCount = readU16(record + 2);
   out.mouseX = readI32(record + 4);
   out.stepNanoseconds = readI64(record + 8);
@@ -110,6 +126,18 @@ bool parseFrame(const uint8_t* record, size_t frame, DemoFrame& out, std::string
   if (out.messageCount > kMaxMessagesPerFrame) {
     return fail(problem, where + std::to_string(out.messageCount) + " messages, more than a drain delivers");
   }
+  return true;
+}
+
+bool parsePad(const uint8_t* record, size_t frame, platform::GamepadState& state, std::string& problem) {
+  const std::string where = "frame " + std::to_string(frame) + ": ";
+  if (record[0] != kPadRecord) return fail(problem, where + "expected a pad record");
+  state.buttons = readU16(record + 2);
+  for (int axis = 0; axis < platform::kPadAxisCount; ++axis) {
+    state.axes[axis] = static_cast<int16_t>(readU16(record + 4 + 2 * axis));
+  }
+  std::string fault;
+  if (!checkPadState(state, fault)) return fail(problem, where + fault);
   return true;
 }
 
@@ -126,14 +154,27 @@ class RecordParser {
   bool feed(const uint8_t* bytes, size_t count, std::string& problem) {
     for (size_t i = 0; i < count; ++i, --recordsLeft) {
       const uint8_t* record = bytes + i * kRecordBytes;
-      if (messagesLeft == 0) {
+      if (padPending) {
+        platform::GamepadState state;
+        if (!parsePad(record, framesSeen - 1, state, problem)) return false;
+        if (keeping) {
+          demo.frames.back().padChange = static_cast<int32_t>(demo.pads.size());
+          demo.pads.push_back(state);
+        }
+        padPending = false;
+      } else if (messagesLeft == 0) {
         DemoFrame frame;
-        if (!parseFrame(record, framesSeen, frame, problem)) return false;
-        if (frame.messageCount > recordsLeft - 1) {
+        bool padFollows = false;
+        if (!parseFrame(record, demo.start.version, framesSeen, frame, padFollows, problem)) return false;
+        if (padFollows && recordsLeft == 1) {
+          return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its pad record)");
+        }
+        if (frame.messageCount > recordsLeft - 1 - (padFollows ? 1 : 0)) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its messages)");
         }
         frame.firstMessage = static_cast<uint32_t>(demo.messages.size());
         messagesLeft = frame.messageCount;
+        padPending = padFollows;
         keeping = framesSeen < frameCount;
         if (keeping) demo.frames.push_back(frame);
         ++framesSeen;
@@ -151,6 +192,7 @@ class RecordParser {
     if (framesSeen != frameCount) {
       demo.frames.clear();
       demo.messages.clear();
+      demo.pads.clear();
       return fail(problem, "frame count " + std::to_string(frameCount) + " does not match the " +
                                std::to_string(framesSeen) + " frames present");
     }
@@ -163,6 +205,7 @@ class RecordParser {
   uint64_t recordsLeft;
   uint64_t framesSeen = 0;
   uint32_t messagesLeft = 0;
+  bool padPending = false;
   bool keeping = false;
 };
 
@@ -176,15 +219,18 @@ bool refuseWithReason(const char* path, const char* what) {
   return false;
 }
 
-// The stream's size in bytes, read from its end; -1 when it has none.
-long streamSize(std::FILE* file) {
+// The stream's size in bytes, read from its end, left at the first record
+// after a header of headerBytes; -1 when it has none.
+long streamSize(std::FILE* file, size_t headerBytes) {
   if (std::fseek(file, 0, SEEK_END) != 0) return -1;
   const long size = std::ftell(file);
-  if (size < 0 || std::fseek(file, static_cast<long>(kHeaderBytes), SEEK_SET) != 0) return -1;
+  if (size < 0 || std::fseek(file, static_cast<long>(headerBytes), SEEK_SET) != 0) return -1;
   return size;
 }
 
 bool readOpenDemo(std::FILE* file, const char* path, Demo& demo) {
+  // As much as the largest header: a smaller one leaves records in the
+  // buffer, read again after the header.
   uint8_t header[kHeaderBytes];
   const size_t got = std::fread(header, 1, sizeof header, file);
   if (std::ferror(file) != 0) {
@@ -193,14 +239,15 @@ bool readOpenDemo(std::FILE* file, const char* path, Demo& demo) {
   }
   std::string problem;
   uint32_t frameCount = 0;
-  if (!parseHeader(header, got, demo.start, frameCount, problem)) return refuse(path, problem.c_str());
-  const long size = streamSize(file);
+  if (!parseHeader(header, got, kDemoVersion, demo.start, frameCount, problem)) return refuse(path, problem.c_str());
+  const size_t headerBytes = headerBytesOf(demo.start.version);
+  const long size = streamSize(file, headerBytes);
   if (size < 0) {
     platform::noteFileError();
     return refuseWithReason(path, "cannot read the demo file");
   }
   uint64_t records = 0;
-  if (!checkBody(frameCount, static_cast<uint64_t>(size) - kHeaderBytes, records, problem)) {
+  if (!checkBody(frameCount, static_cast<uint64_t>(size) - headerBytes, records, problem)) {
     return refuse(path, problem.c_str());
   }
   RecordParser parser(demo, frameCount, records);
@@ -225,14 +272,15 @@ bool readOpenDemo(std::FILE* file, const char* path, Demo& demo) {
 
 }  // namespace
 
-bool parseDemo(const uint8_t* bytes, size_t size, Demo& demo, std::string& problem) {
+bool parseDemo(const uint8_t* bytes, size_t size, Demo& demo, std::string& problem, uint32_t newestVersion) {
   demo = Demo{};
   uint32_t frameCount = 0;
-  if (!parseHeader(bytes, size, demo.start, frameCount, problem)) return false;
+  if (!parseHeader(bytes, size, newestVersion, demo.start, frameCount, problem)) return false;
+  const size_t headerBytes = headerBytesOf(demo.start.version);
   uint64_t records = 0;
-  if (!checkBody(frameCount, size - kHeaderBytes, records, problem)) return false;
+  if (!checkBody(frameCount, size - headerBytes, records, problem)) return false;
   RecordParser parser(demo, frameCount, records);
-  return parser.feed(bytes + kHeaderBytes, static_cast<size_t>(records), problem) && parser.finish(problem);
+  return parser.feed(bytes + headerBytes, static_cast<size_t>(records), problem) && parser.finish(problem);
 }
 
 bool readDemoFile(const char* path, Demo& demo) {

@@ -15,15 +15,19 @@ struct Demo {
   DemoStart start;
   std::vector<DemoFrame> frames;
   std::vector<DemoMessage> messages;
+  std::vector<platform::GamepadState> pads;  // the pad records, in order
 };
 
-// Decodes a whole demo from memory. False with a short description of the
+// Decodes a whole demo from memory, of any version up to newestVersion
+// (the program's own; a lower one reads as a reader of that version would,
+// refusing what came after it). False with a short description of the
 // first fault (no file name): wrong magic, a newer version, a count beyond
 // kMaxRecords, a truncated file, a frame count that does not match, a value
 // out of its range.
 // A truncated file is refused, not played up to its last whole frame: the
 // writer leaves a whole file after every frame, so a cut one was damaged.
-bool parseDemo(const uint8_t* bytes, size_t size, Demo& demo, std::string& problem);
+bool parseDemo(const uint8_t* bytes, size_t size, Demo& demo, std::string& problem,
+               uint32_t newestVersion = kDemoVersion);
 
 // Reads and decodes the file: only a regular file, opened without waiting
 // (a FIFO, a folder or a device is refused unread), its header checked

@@ -13,17 +13,47 @@
 namespace demo {
 
 void encodeHeader(const DemoStart& start, uint32_t frameCount, uint8_t out[kHeaderBytes]) {
+  const size_t headerBytes = headerBytesOf(start.version);
   std::memset(out, 0, kHeaderBytes);
   std::memcpy(out + kMagicAt, kDemoMagic, sizeof kDemoMagic);
-  writeU32(out + kVersionAt, kDemoVersion);
-  writeU32(out + kHeaderSizeAt, kHeaderBytes);
+  writeU32(out + kVersionAt, start.version);
+  writeU32(out + kHeaderSizeAt, static_cast<uint32_t>(headerBytes));
   writeU32(out + kRecordSizeAt, kRecordBytes);
   writeU32(out + kFrameCountAt, frameCount);
   writeU64(out + kClockStartAt, static_cast<uint64_t>(start.clockStart));
   writeU16(out + kWidthAt, static_cast<uint16_t>(start.width));
   writeU16(out + kHeightAt, static_cast<uint16_t>(start.height));
   for (const StartSetting& setting : kStartSettings) out[setting.offset] = static_cast<uint8_t>(start.*setting.member);
+  if (start.version < 2) return;
+  writeU32(out + kMouseSensitivityAt, static_cast<uint32_t>(start.mouseSensitivity));
+  writeU16(out + kPadDeadZoneAt, static_cast<uint16_t>(start.padDeadZone));
+  for (size_t i = 0; i < kDemoKeyCount; ++i) out[kDemoKeys[i].offset] = start.keys[i];
 }
+
+namespace {
+
+// A start this writer can write, and the reader will read back: a known
+// version, and for version 2 controls the reader accepts. False with the
+// fault in problem.
+bool writableStart(const DemoStart& start, std::string& problem) {
+  if (start.version != 1 && start.version != 2) {
+    problem = "no demo format version " + std::to_string(start.version);
+    return false;
+  }
+  if (start.version == 1) {
+    // Version 1 has no place for the controls: it plays with the defaults.
+    const DemoStart defaults;
+    if (start.mouseSensitivity != defaults.mouseSensitivity || start.padDeadZone != defaults.padDeadZone ||
+        start.keys != defaults.keys) {
+      problem = "format version 1 holds only the default keys, mouse sensitivity and dead zone";
+      return false;
+    }
+    return true;
+  }
+  return checkControls(start, problem);
+}
+
+}  // namespace
 
 DemoWriter::~DemoWriter() { discard(); }
 
@@ -34,27 +64,40 @@ bool DemoWriter::open(const char* path, const DemoStart& start) {
   records = 0;
   writeFailed = false;
   damaged = false;
+  version = start.version;
+  lastPad = platform::GamepadState{};
+  std::string problem;
+  if (!writableStart(start, problem)) {
+    errorSink.report("%s: cannot record this start: %s", path, problem.c_str());
+    return false;
+  }
   if (!file.create(path)) {
     errorSink.report("%s: cannot create the demo file: %s", path, platform::lastFileErrorText());
     return false;
   }
   uint8_t header[kHeaderBytes];
   encodeHeader(start, 0, header);
-  if (!file.writeAt(0, header, sizeof header)) {
+  if (!file.writeAt(0, header, headerBytesOf(version))) {
     errorSink.report("%s: cannot write the demo file: %s", path, platform::lastFileErrorText());
     discard();
     return false;
   }
-  end = static_cast<int64_t>(kHeaderBytes);
+  end = static_cast<int64_t>(headerBytesOf(version));
   buffer.reserve(16 * kRecordBytes);
   return true;
 }
 
 bool DemoWriter::rewriteStart(const DemoStart& start) {
   if (!file.isOpen() || writeFailed || frames != 0) return false;
+  // The header keeps its size: the records start where they did.
+  if (start.version != version) {
+    return fail("cannot record this start: the format version cannot change once the demo is started");
+  }
+  std::string problem;
+  if (!writableStart(start, problem)) return fail(("cannot record this start: " + problem).c_str());
   uint8_t header[kHeaderBytes];
   encodeHeader(start, 0, header);
-  return writeAt(0, header, sizeof header);
+  return writeAt(0, header, headerBytesOf(version));
 }
 
 // Reports the failure and ends the demo at its last whole frame: bytes of a
@@ -72,7 +115,8 @@ bool DemoWriter::writeAt(int64_t offset, const uint8_t* bytes, size_t size) {
   return fail(what.c_str());
 }
 
-bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMessage* messages, size_t count) {
+bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMessage* messages, size_t count,
+                          const platform::GamepadState& pad) {
   if (!file.isOpen() || writeFailed) return false;
   // Values past the reader's limits are held at them, so the file stays
   // readable; a walk never comes near them.
@@ -81,15 +125,33 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
   if (stepNanoseconds > kMaxStepNanoseconds) stepNanoseconds = kMaxStepNanoseconds;
   if (mouseX > kMaxMouseMotion) mouseX = kMaxMouseMotion;
   if (mouseX < -kMaxMouseMotion) mouseX = -kMaxMouseMotion;
-  if (records + count + 1 > kMaxRecords) {
+  // The pad as the loop can take it: every state of all pads together is
+  // one a pad record holds; anything else is a fault of the caller.
+  const bool padChanged = !(pad == lastPad);
+  if (padChanged) {
+    std::string problem;
+    if (version < 2) return fail("format version 1 has no place for a pad");
+    if (!checkPadState(pad, problem)) return fail(("cannot record the " + problem).c_str());
+  }
+  const size_t padRecords = padChanged ? 1 : 0;
+  if (records + count + padRecords + 1 > kMaxRecords) {
     return fail(("the demo is full (" + std::to_string(kMaxRecords) + " records)").c_str());
   }
-  buffer.assign((count + 1) * kRecordBytes, 0);
+  buffer.assign((count + padRecords + 1) * kRecordBytes, 0);
   uint8_t* record = buffer.data();
   record[0] = kFrameRecord;
+  record[1] = padChanged ? kPadRecordFollows : 0;
   writeU16(record + 2, static_cast<uint16_t>(count));
   writeU32(record + 4, static_cast<uint32_t>(mouseX));
   writeU64(record + 8, static_cast<uint64_t>(stepNanoseconds));
+  if (padChanged) {
+    record += kRecordBytes;
+    record[0] = kPadRecord;
+    writeU16(record + 2, pad.buttons);
+    for (int axis = 0; axis < platform::kPadAxisCount; ++axis) {
+      writeU16(record + 4 + 2 * axis, static_cast<uint16_t>(pad.axes[axis]));
+    }
+  }
   for (size_t i = 0; i < count; ++i) {
     record += kRecordBytes;
     record[0] = kMessageRecord;
@@ -105,7 +167,8 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
   writeU32(countBytes, frames + 1);
   if (!writeAt(kFrameCountAt, countBytes, sizeof countBytes)) return false;
   end += static_cast<int64_t>(buffer.size());
-  records += count + 1;
+  records += count + padRecords + 1;
+  lastPad = pad;
   ++frames;
   return true;
 }

@@ -24,19 +24,27 @@ class DemoWriter {
   DemoWriter& operator=(const DemoWriter&) = delete;
 
   // Starts the new version of the file and writes the header with no
-  // frames. False after reporting "FILE: problem: reason" to the error sink;
-  // the file is not touched then.
+  // frames, in the start's format version (a new recording: the current
+  // one; a demo rewritten: the one it was read in). False after reporting
+  // "FILE: problem: reason" to the error sink; the file is not touched then.
+  // A start the reader would refuse (controls out of range, a version 1
+  // start with controls other than the defaults) is refused here.
   bool open(const char* path, const DemoStart& start);
 
-  // Writes the header again with this start; only before the first frame.
+  // Writes the header again with this start (of the same version); only
+  // before the first frame.
   bool rewriteStart(const DemoStart& start);
 
-  // Appends one frame and its messages (messages must be ones the reader
-  // accepts; a step or motion beyond the limits is held at the limit).
+  // Appends one frame, the pad state its pass read and its messages
+  // (messages must be ones the reader accepts; a step or motion beyond the
+  // limits is held at the limit). The pad state is written only when it
+  // differs from the frame before (at rest before the first); a version 1
+  // demo takes a pad at rest only.
   // False after a report when the file cannot take it (its system's reason,
   // or a demo full at kMaxRecords); the demo then ends whole at the frame
   // before, and every later frame is refused without a report.
-  bool addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMessage* messages, size_t count);
+  bool addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMessage* messages, size_t count,
+                const platform::GamepadState& pad = {});
 
   // Puts the demo in the file's place: every frame added before a failure
   // (failed() tells whether there was one). False after a report when that
@@ -60,6 +68,8 @@ class DemoWriter {
   platform::NewFileVersion file;
   std::string path;
   uint32_t frames = 0;
+  uint32_t version = kDemoVersion;
+  platform::GamepadState lastPad;  // the pad as of the last frame written
   uint64_t records = 0;
   int64_t end = 0;  // the size of the demo up to its last whole frame
   bool writeFailed = false;
@@ -67,7 +77,8 @@ class DemoWriter {
   std::vector<uint8_t> buffer;  // one frame's records; grows to the largest frame, then stays
 };
 
-// The header bytes of a demo with this start and frame count.
+// The header bytes of a demo with this start and frame count: the first
+// headerBytesOf(start.version) bytes of out.
 void encodeHeader(const DemoStart& start, uint32_t frameCount, uint8_t out[kHeaderBytes]);
 
 }  // namespace demo

@@ -10,6 +10,7 @@
 #include "lib/diag/error_sink.h"
 #include "lib/input/window.h"
 #include "lib/platform/i_mouse.h"
+#include "lib/platform/i_replay.h"
 
 namespace {
 
@@ -93,7 +94,9 @@ bool KRVInput::createKeyboard() {
 void KRVInput::poll() {
   if (mouseDevice != nullptr) pollMouse();
   if (keyboardDevice != nullptr) pollKeyboard();
-  if (padsOpen) pollPads();
+  // While the input is replaced (a demo played back) the one injected pad
+  // is read, whether or not the system's pads could be opened.
+  if (padsOpen || platform::userInputReplaced()) pollPads();
 }
 
 bool KRVInput::openPads() {

@@ -1,6 +1,7 @@
 // KRVInput: the mouse (and, on request, keyboard) device of the input
 // services, read once per frame; hands out the mouse's horizontal motion.
-// Once the pads are opened, every poll also reads the gamepads plugged in,
+// Once the pads are opened, and whenever the system's input is replaced (the
+// injected pad, i_replay.h), every poll also reads the gamepads plugged in,
 // taken together as one pad.
 #pragma once
 

@@ -17,6 +17,8 @@
 #include "app/demo_player.h"
 #include "app/demo_recorder.h"
 #include "app/entry.h"
+#include "app/run_settings.h"
+#include "app/settings_table.h"
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
@@ -30,6 +32,18 @@
 namespace {
 
 namespace headless = platform::headless;
+
+// The settings of a walk: the defaults with these values.
+EntrySettings walkSettings(const std::vector<std::pair<std::pair<const char*, const char*>, settings::SettingValue>>& values) {
+  EntrySettings entry;
+  entry.start = settings::defaultValues(walkSettingsTable());
+  for (const auto& [key, value] : values) {
+    const int index = walkSettingsTable().find(key.first, key.second);
+    EXPECT_GE(index, 0) << key.first << "." << key.second;
+    entry.start[static_cast<size_t>(index)] = value;
+  }
+  return entry;
+}
 
 struct PresentedPicture {
   int width = 0;
@@ -139,7 +153,9 @@ class Demos : public HeadlessProgram {
       const auto previousFolder = std::filesystem::current_path();
       std::filesystem::current_path(VANTOREL_TEST_TEXTURES);
       setEntryDemo(session);
+      setEntrySettings(settings);
       WinMain(platform::currentInstance(), nullptr, "", 1);
+      setEntrySettings(nullptr);
       setEntryDemo(nullptr);
       std::filesystem::current_path(previousFolder);
     }
@@ -173,15 +189,22 @@ class Demos : public HeadlessProgram {
     return pictures;
   }
 
-  std::vector<PresentedPicture> play(const std::string& path, bool paced, uint32_t* played = nullptr) {
+  std::vector<PresentedPicture> play(const std::string& path, bool paced, uint32_t* played = nullptr,
+                                     std::vector<CameraAt>* camera = nullptr) {
     demo::Demo demo;
     EXPECT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
     DemoPlayer player(demo, paced);
-    auto pictures = runEntry(&player, [](int) {});
+    WatchedSession watched(player);
+    auto pictures = runEntry(&watched, [&](int) {
+      if (camera != nullptr && watched.game != nullptr) camera->push_back({watched.game->posX, watched.game->posY});
+    });
     if (played != nullptr) *played = player.framesPlayed();
     return pictures;
   }
 
+  // The settings the entry starts the walk from, as the settings file and
+  // the command line would give them; none: the defaults.
+  EntrySettings* settings = nullptr;
   fixture::TempDir dir;
 };
 
@@ -255,23 +278,206 @@ TEST_F(Demos, TheRecordingHoldsTheWalksInputsAtTheirPasses) {
   EXPECT_EQ(demo.frames[5].messageCount, 1u);  // Escape
 }
 
-TEST_F(Demos, APadDoesNotMoveARecordedWalkSoThatItPlaysBackAsRecorded) {
+// A walk with pads: one plugged in before, a second plugged in during the
+// walk, the first pulled out, sticks, triggers, the direction pad, Start and
+// a spell in the background; Back ends it. Called at each drain.
+void padWalk(int drain, int first, int& second) {
+  using namespace platform;
+  advanceFakeClockNanoseconds(12'000'000 + (drain % 5) * 1'000'000);
+  switch (drain) {
+    case 3: headless::setPadAxis(first, kPadLeftY, -32768); break;
+    case 10: headless::setPadAxis(first, kPadRightX, 20000); break;
+    case 15: headless::setPadButton(first, kPadStart, true); break;
+    case 17: headless::setPadButton(first, kPadStart, false); break;
+    case 20:
+      second = headless::plugPad();
+      headless::setPadAxis(second, kPadTriggerRight, 32767);
+      headless::setPadAxis(second, kPadLeftX, 12000);
+      break;
+    case 25: headless::setPadAxis(first, kPadRightX, -9000); break;
+    case 30: headless::unplugPad(first); break;
+    case 35: headless::setPadButton(second, kPadDpadUp, true); break;
+    case 40: headless::postActivation(false); break;
+    case 41: headless::setPadAxis(second, kPadRightX, 32767); break;  // read only once the window is back
+    case 44: headless::postActivation(true); break;
+    case 50: headless::setPadAxis(second, kPadTriggerRight, 0); headless::setPadAxis(second, kPadTriggerLeft, 30000); break;
+    case 60: headless::setPadButton(second, kPadBack, true); break;
+    default: break;
+  }
+}
+
+TEST_F(Demos, AWalkWithPadsPlaysBackAsItWasWalked) {
   const std::string path = dir.file("pad.demo");
-  const int pad = headless::plugPad();
-  headless::setPadAxis(pad, platform::kPadLeftY, -32768);
+  const int first = headless::plugPad();
+  int second = 0;
   std::vector<CameraAt> camera;
-  const auto recorded = record(
-      path,
-      [](int drain) {
-        platform::advanceFakeClockNanoseconds(16'000'000);
-        if (drain == 30) headless::postKeyDown(platform::VK_ESCAPE);
-      },
-      &camera);
-  ASSERT_EQ(camera.size(), 30u);
-  EXPECT_EQ(camera.back().x, 4000.0f);
-  EXPECT_EQ(camera.back().y, 4000.0f);
+  const auto recorded = record(path, [&](int drain) { padWalk(drain, first, second); }, &camera);
+  // Back, held from drain 60, ended the walk at the next pass.
+  ASSERT_EQ(recorded.size(), 61u);
+  // The pads walked and turned the camera, and Start showed the panel.
+  EXPECT_TRUE(camera.back().x != 4000.0f || camera.back().y != 4000.0f);
+  std::set<uint64_t> distinct;
+  for (const PresentedPicture& picture : recorded) distinct.insert(picture.hash);
+  EXPECT_GT(distinct.size(), 45u);
+  demo::Demo demo;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
+  EXPECT_EQ(demo.start.version, demo::kDemoVersion);
+  EXPECT_GE(demo.pads.size(), 10u);
+
+  // Played back with a real pad pushed all the way, or with no pad service
+  // at all: the recorded pads alone steer.
+  struct Case {
+    const char* name;
+    std::function<void()> playerSide;
+  };
+  const Case cases[] = {
+      {"a real pad pushed", [] {
+         const int pad = headless::plugPad();
+         headless::setPadAxis(pad, platform::kPadLeftY, 32767);
+         headless::setPadAxis(pad, platform::kPadRightX, -32768);
+         headless::setPadButton(pad, platform::kPadStart, true);
+       }},
+      {"no pads on this system", [] { headless::failGamepadStart(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    c.playerSide();
+    std::vector<CameraAt> replayedCamera;
+    const auto replayed = play(path, false, nullptr, &replayedCamera);
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) {
+      ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
+      ASSERT_EQ(replayedCamera[i].x, camera[i].x) << "frame " << i;
+      ASSERT_EQ(replayedCamera[i].y, camera[i].y) << "frame " << i;
+    }
+  }
+}
+
+// A walk recorded with keys of the walker's choice (WASD, the toggles off
+// the left hand) and a mouse sensitivity of 2.5 plays back as walked, even
+// where the player's own settings bind those keys to other actions and
+// turn the mouse at another speed.
+TEST_F(Demos, AWalkPlaysBackWithTheKeysAndSensitivityItWasRecordedWith) {
+  using settings::SettingValue;
+  EntrySettings walker = walkSettings({
+      {{"", "mouse_sensitivity"}, SettingValue{2500, 0}},
+      {{"keys", "forward"}, SettingValue{'W', 0}},
+      {{"keys", "back"}, SettingValue{'S', 0}},
+      {{"keys", "left"}, SettingValue{'A', 0}},
+      {{"keys", "right"}, SettingValue{'D', 0}},
+      {{"keys", "walls"}, SettingValue{'O', 0}},
+      {{"keys", "present"}, SettingValue{'P', 0}},
+      {{"keys", "mip"}, SettingValue{'K', 0}},
+  });
+  // The player's: the default keys (W walls, S presentation, M MIP-mapping),
+  // A and D for the eye, and half the mouse's speed.
+  EntrySettings player = walkSettings({
+      {{"", "mouse_sensitivity"}, SettingValue{500, 0}},
+      {{"keys", "eye_up"}, SettingValue{'A', 0}},
+      {{"keys", "eye_down"}, SettingValue{'D', 0}},
+  });
+  const std::string path = dir.file("wasd.demo");
+  const auto script = [](int drain) {
+    using namespace platform;
+    advanceFakeClockNanoseconds(14'000'000);
+    // Odd counts: at 2.5 their halves are carried from frame to frame.
+    if (drain >= 4 && drain < 30) headless::moveMouse(drain % 2 == 0 ? 3 : -1);
+    switch (drain) {
+      case 2: headless::postKeyDown('W'); break;
+      case 12: headless::postKeyUp('W'); headless::postKeyDown('A'); break;
+      case 20: tap('O'); break;
+      case 21: tap('K'); break;
+      case 24: headless::postKeyUp('A'); headless::postKeyDown('S'); break;
+      case 30: tap('P'); break;
+      case 31: headless::postKeyUp('S'); headless::postKeyDown('D'); break;
+      case 40: headless::postKeyDown(VK_ESCAPE); break;
+      default: break;
+    }
+  };
+  settings = &walker;
+  std::vector<CameraAt> camera;
+  const auto recorded = record(path, script, &camera);
+  ASSERT_EQ(recorded.size(), 40u);
+  EXPECT_NE(camera[11].x, camera[1].x) << "W walked";
+  EXPECT_TRUE(headless::lastPresentWasFlip()) << "P switched the presentation";
+  demo::Demo demo;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
+  EXPECT_EQ(demo.start.mouseSensitivity, 2500);
+  EXPECT_EQ(demo.start.keys[static_cast<size_t>(Action::forward)], 'W');
+
   restart();
-  EXPECT_EQ(play(path, false), recorded);
+  settings = &player;
+  std::vector<CameraAt> replayedCamera;
+  const auto replayed = play(path, false, nullptr, &replayedCamera);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) {
+    ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
+    ASSERT_EQ(replayedCamera[i].x, camera[i].x) << "frame " << i;
+    ASSERT_EQ(replayedCamera[i].y, camera[i].y) << "frame " << i;
+  }
+  EXPECT_TRUE(headless::lastPresentWasFlip());
+}
+
+// The header's key slots are the walk's actions, with its default keys:
+// a first-version demo plays with these.
+TEST(DemoKeys, TheHeadersKeySlotsAreTheWalksActionsWithTheirDefaults) {
+  const KeyBindings defaults;
+  for (int action = 0; action < kActionCount; ++action) {
+    SCOPED_TRACE(actionName(static_cast<Action>(action)));
+    EXPECT_STREQ(demo::kDemoKeys[action].action, actionName(static_cast<Action>(action)));
+    EXPECT_EQ(demo::kDemoKeys[action].defaultKey, defaults.keys[action]);
+  }
+  // The header's ranges are those of the settings.
+  const settings::SettingsTable& table = walkSettingsTable();
+  const settings::SettingSpec& sensitivity = table.specs[table.find("", "mouse_sensitivity")];
+  const settings::SettingSpec& deadZone = table.specs[table.find("", "pad_dead_zone")];
+  EXPECT_EQ(sensitivity.minimum, demo::kMinMouseSensitivity);
+  EXPECT_EQ(sensitivity.maximum, demo::kMaxMouseSensitivity);
+  EXPECT_EQ(sensitivity.defaultValue.number, demo::DemoStart{}.mouseSensitivity);
+  EXPECT_EQ(deadZone.minimum, 0);
+  EXPECT_EQ(deadZone.maximum, demo::kMaxPadDeadZone);
+  EXPECT_EQ(deadZone.defaultValue.number, demo::DemoStart{}.padDeadZone);
+}
+
+// The shipped walk, of the first version, plays as it always has: the
+// camera and the clock where they were after 400 frames when the format
+// had one version, whatever keys and sensitivity the player has, and the
+// same pictures as its copy in the second version with the default controls.
+TEST_F(Demos, TheShippedWalkPlaysAsBefore) {
+  demo::Demo walk;
+  ASSERT_TRUE(demo::readDemoFile(VANTOREL_WALK_DEMO, walk)) << errorSink.lastMessage();
+  ASSERT_EQ(walk.start.version, 1u);
+  walk.frames.resize(400);
+  const std::string first = dir.file("first.demo");
+  const std::string second = dir.file("second.demo");
+  for (uint32_t version : {1u, 2u}) {
+    demo::DemoStart start = walk.start;
+    start.version = version;
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open((version == 1 ? first : second).c_str(), start));
+    for (const demo::DemoFrame& frame : walk.frames) {
+      ASSERT_TRUE(writer.addFrame(frame.stepNanoseconds, frame.mouseX, &walk.messages[frame.firstMessage],
+                                  frame.messageCount));
+    }
+    ASSERT_TRUE(writer.close());
+  }
+  using settings::SettingValue;
+  EntrySettings player = walkSettings({
+      {{"", "mouse_sensitivity"}, SettingValue{2000, 0}},
+      {{"keys", "forward"}, SettingValue{'W', 0}},
+      {{"keys", "walls"}, SettingValue{'O', 0}},
+  });
+  settings = &player;
+  std::vector<CameraAt> camera;
+  const auto pictures = play(first, false, nullptr, &camera);
+  ASSERT_EQ(pictures.size(), 400u);
+  // Bit for bit what the walk gave before the second version.
+  EXPECT_EQ(camera.back().x, 0x1.0635dap+12f);
+  EXPECT_EQ(camera.back().y, 0x1.176742p+14f);
+  EXPECT_EQ(platform::fakeClockNanoseconds(), 1777125021859);
+  restart();
+  EXPECT_EQ(play(second, false), pictures);
 }
 
 TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {

@@ -3,7 +3,8 @@
 // the size and the presentation, and the key messages that would change
 // either (F1 to F4, F11, F12, S) are left out. The camera still follows the
 // recorded inputs; the turn per mouse count depends on the width, so the path
-// is that of the walk at this size.
+// is that of the walk at this size. OUT is written in IN's format version,
+// with IN's keys, mouse sensitivity, dead zone and pad states.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -77,13 +78,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   demo::DemoMessage kept[demo::kMaxMessagesPerFrame];
+  platform::GamepadState pad;
   for (const demo::DemoFrame& frame : walk.frames) {
+    if (frame.padChange >= 0) pad = walk.pads[static_cast<size_t>(frame.padChange)];
     size_t count = 0;
     for (uint32_t i = 0; i < frame.messageCount; ++i) {
       const demo::DemoMessage& message = walk.messages[frame.firstMessage + i];
       if (!changesModeOrPresentation(message)) kept[count++] = message;
     }
-    if (!writer.addFrame(frame.stepNanoseconds, frame.mouseX, kept, count)) {
+    if (!writer.addFrame(frame.stepNanoseconds, frame.mouseX, kept, count, pad)) {
       std::fprintf(stderr, "vantorel-demo-variant: %s\n", errorSink.lastMessage());
       return 1;
     }

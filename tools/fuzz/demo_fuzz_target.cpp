@@ -1,6 +1,6 @@
 // The fuzz target of the demo reader: any bytes are either refused with a
-// description, or read into a demo whose every field is within the limits
-// the player relies on. Anything else aborts so that the fuzzer notices.
+// description, or read into a demo (of either version) whose every field is
+// within the limits the player relies on. Anything else aborts so that the fuzzer notices.
 // Built with libFuzzer by run_demo_fuzz.sh, and linked into the replay
 // driver that the ordinary test build runs over the saved demo corpus.
 #include <cmath>
@@ -24,15 +24,26 @@ void check(const demo::Demo& read) {
     const int32_t value = read.start.*setting.member;
     if (value < 0 || value > setting.limit) fail("a setting out of range");
   }
-  if (read.frames.size() > demo::kMaxRecords || read.messages.size() > demo::kMaxRecords) fail("beyond the limit");
+  std::string problem;
+  if (read.start.version < 1 || read.start.version > demo::kDemoVersion) fail("an unknown version");
+  if (!demo::checkControls(read.start, problem)) fail("controls out of range");
+  if (read.start.version == 1 && read.start.keys != demo::defaultDemoKeys()) fail("keys in a first-version demo");
+  if (read.frames.size() + read.messages.size() + read.pads.size() > demo::kMaxRecords) fail("beyond the limit");
+  if (read.start.version == 1 && !read.pads.empty()) fail("a pad in a first-version demo");
   size_t next = 0;
+  size_t nextPad = 0;
   for (const demo::DemoFrame& frame : read.frames) {
     if (frame.stepNanoseconds < 0 || frame.stepNanoseconds > demo::kMaxStepNanoseconds) fail("a bad time step");
     if (std::abs(static_cast<int64_t>(frame.mouseX)) > demo::kMaxMouseMotion) fail("mouse motion out of range");
     if (frame.firstMessage != next) fail("messages out of order");
     next += frame.messageCount;
+    if (frame.padChange >= 0 && static_cast<size_t>(frame.padChange) != nextPad++) fail("pad states out of order");
   }
   if (next != read.messages.size()) fail("messages not accounted for");
+  if (nextPad != read.pads.size()) fail("pad states not accounted for");
+  for (const platform::GamepadState& pad : read.pads) {
+    if (!demo::checkPadState(pad, problem)) fail("a pad state out of range");
+  }
   for (const demo::DemoMessage& message : read.messages) {
     if (!demo::isDemoMessage(message.message)) fail("an unknown message");
     if (message.message != platform::WM_ACTIVATE && message.wParam > 255) fail("a key code above 255");

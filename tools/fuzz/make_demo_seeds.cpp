@@ -1,6 +1,7 @@
 // vantorel-demo-fuzz-seeds DIR: writes the seeds of the demo fuzz corpus
-// with the project's demo writer: an empty walk, a short walk with every
-// kind of message, and one with an unusual start.
+// with the project's demo writer: in the first format version an empty
+// walk, a short walk with every kind of message, and one with an unusual
+// start; in the second a walk with other keys and sensitivity and pads.
 #include <cstdio>
 #include <string>
 
@@ -14,9 +15,11 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   bool ok = true;
+  demo::DemoStart first;
+  first.version = 1;
   {
     demo::DemoWriter writer;
-    ok = writer.open((dir + "/empty.demo").c_str(), demo::DemoStart{}) && writer.close() && ok;
+    ok = writer.open((dir + "/empty.demo").c_str(), first) && writer.close() && ok;
   }
   {
     demo::DemoWriter writer;
@@ -25,18 +28,36 @@ int main(int argc, char** argv) {
         {platform::WM_KEYUP, 38, 0xC0000001u},           {platform::WM_SYSKEYDOWN, 115, 0x20000001u},
         {platform::WM_SYSKEYUP, 18, 0xE0000001u},        {platform::WM_KEYDOWN, 27, 1},
     };
-    ok = writer.open((dir + "/walk.demo").c_str(), demo::DemoStart{}) && ok;
+    ok = writer.open((dir + "/walk.demo").c_str(), first) && ok;
     for (int i = 0; i < 6; ++i) ok = writer.addFrame(16'000'000 + i, i * 3 - 7, &messages[i], 1) && ok;
     ok = writer.addFrame(0, 0, messages, 6) && writer.close() && ok;
   }
   {
     demo::DemoWriter writer;
-    demo::DemoStart start;
+    demo::DemoStart start = first;
     start.width = 1280;
     start.height = 960;
     start.bilinearMode = 3;
     start.flipMode = true;
     ok = writer.open((dir + "/start.demo").c_str(), start) && writer.addFrame(1, 0, nullptr, 0) && writer.close() && ok;
+  }
+  {
+    demo::DemoWriter writer;
+    demo::DemoStart start;
+    start.mouseSensitivity = 2500;
+    start.padDeadZone = 150;
+    start.keys[0] = 'W';
+    start.keys[13] = 'O';
+    const demo::DemoMessage key{platform::WM_KEYDOWN, 'W', 1};
+    platform::GamepadState pad;
+    ok = writer.open((dir + "/pads.demo").c_str(), start) && ok;
+    for (int i = 0; i < 6; ++i) {
+      pad.axes[i] = static_cast<int16_t>(i < platform::kPadTriggerLeft ? -32768 + i : 32767);  // triggers: pulled
+      pad.buttons = static_cast<uint16_t>(1u << (i * 2));
+      ok = writer.addFrame(16'000'000, i - 3, i == 2 ? &key : nullptr, i == 2 ? 1 : 0, pad) && ok;
+      ok = writer.addFrame(16'000'000, 0, nullptr, 0, pad) && ok;  // unchanged: no pad record
+    }
+    ok = writer.addFrame(0, 0, nullptr, 0, platform::GamepadState{}) && writer.close() && ok;
   }
   return ok ? 0 : 1;
 }

@@ -53,11 +53,13 @@ DemoStart unusualStart() {
   return start;
 }
 
-// Three frames: two messages, none, one.
-std::vector<uint8_t> sampleDemo(const fixture::TempDir& dir) {
+// Three frames: two messages, none, one; in the format version given.
+std::vector<uint8_t> sampleDemo(const fixture::TempDir& dir, uint32_t version = demo::kDemoVersion) {
   const std::string path = dir.file("sample.demo");
   demo::DemoWriter writer;
-  EXPECT_TRUE(writer.open(path.c_str(), unusualStart()));
+  DemoStart start = unusualStart();
+  start.version = version;
+  EXPECT_TRUE(writer.open(path.c_str(), start));
   const DemoMessage first[] = {{platform::WM_KEYDOWN, 38, 1}, {platform::WM_ACTIVATE, 0, 0}};
   const DemoMessage third[] = {{platform::WM_KEYUP, 38, 0xC0000001u}};
   EXPECT_TRUE(writer.addFrame(16'000'000, -7, first, 2));
@@ -160,69 +162,75 @@ TEST(DemoFile, AFileThatCannotBeCreatedIsReported) {
   EXPECT_STREQ(errorSink.lastMessage(), "/nonexistent-folder/x.demo: cannot open the demo file: No such file or directory");
 }
 
-// Each case damages the sample file in one way.
+// Each case damages the sample file in one way, in each format version.
 TEST(DemoFile, DamagedAndAbsurdFilesAreRefusedWithTheirFault) {
   fixture::TempDir dir;
-  const std::vector<uint8_t> good = sampleDemo(dir);
-  const size_t header = demo::kHeaderBytes;
-  const size_t record = demo::kRecordBytes;
-  struct Case {
-    const char* name;
-    std::function<void(std::vector<uint8_t>&)> damage;
-    const char* problem;
-  };
-  const Case cases[] = {
-      {"wrong magic", [](auto& b) { b[0] = 'X'; }, "not a demo file (wrong magic word)"},
-      {"empty file", [](auto& b) { b.clear(); }, "not a demo file (wrong magic word)"},
-      {"newer version", [](auto& b) { demo::writeU32(&b[8], 2); },
-       "format version 2 is newer than this program's 1"},
-      {"version 0", [](auto& b) { demo::writeU32(&b[8], 0); }, "bad format version 0"},
-      {"header cut", [](auto& b) { b.resize(40); }, "truncated header"},
-      {"record cut", [](auto& b) { b.pop_back(); }, "truncated (the last record is cut)"},
-      {"last frame's message missing", [&](auto& b) { b.resize(b.size() - record); },
-       "truncated (frame 2 lacks its messages)"},
-      {"count too high", [](auto& b) { demo::writeU32(&b[20], 4); },
-       "frame count 4 does not match the 3 frames present"},
-      {"count too low", [](auto& b) { demo::writeU32(&b[20], 2); },
-       "frame count 2 does not match the 3 frames present"},
-      {"count beyond the file", [](auto& b) { demo::writeU32(&b[20], 7); },
-       "truncated (7 frames announced, 6 records present)"},
-      {"count beyond what a demo holds", [](auto& b) { demo::writeU32(&b[20], 0xFFFFFFFFu); },
-       "4294967295 frames announced, more than a demo holds (8388608 records)"},
-      {"negative step", [&](auto& b) { demo::writeU64(&b[header + 3 * record + 8], ~uint64_t{0}); },
-       "frame 1: negative time step"},
-      {"step of more than a day", [&](auto& b) { demo::writeU64(&b[header + 8], uint64_t{1} << 62); },
-       "frame 0: time step longer than a day"},
-      {"key code above 255", [&](auto& b) { demo::writeU32(&b[header + record + 8], 256); },
-       "frame 0: key code 256 above 255"},
-      {"unknown message", [&](auto& b) { demo::writeU32(&b[header + record + 4], 16); },
-       "frame 0: unknown message 16"},
-      {"activation state", [&](auto& b) { demo::writeU32(&b[header + 2 * record + 8], 7); },
-       "frame 0: bad activation state 7"},
-      {"mouse motion", [&](auto& b) { demo::writeU32(&b[header + 4], 0x80000000u); },
-       "frame 0: mouse motion -2147483648 out of range"},
-      {"message where a frame belongs", [&](auto& b) { b[header] = demo::kMessageRecord; },
-       "frame 0: expected a frame record"},
-      {"frame where a message belongs", [&](auto& b) { b[header + record] = demo::kFrameRecord; },
-       "frame 0: expected a message record"},
-      {"too many messages", [&](auto& b) { demo::writeU16(&b[header + 2], 1025); },
-       "frame 0: 1025 messages, more than a drain delivers"},
-      {"mode not one of the six", [](auto& b) { demo::writeU16(&b[32], 1000); },
-       "display mode 1000x864 is not one of the six"},
-      {"mip mode", [](auto& b) { b[36] = 3; }, "bad mipMode 3"},
-      {"bilinear mode", [](auto& b) { b[37] = 4; }, "bad bilinearMode 4"},
-      {"flip mode", [](auto& b) { b[43] = 2; }, "bad flipMode 2"},
-      {"record size", [](auto& b) { demo::writeU32(&b[16], 12); }, "bad record size 12"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<uint8_t> bytes = good;
-    c.damage(bytes);
-    const std::string path = dir.file("bad.demo");
-    writeBytes(path, bytes);
-    Demo read;
-    EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
-    EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
+  for (uint32_t version : {1u, 2u}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    const std::vector<uint8_t> good = sampleDemo(dir, version);
+    const size_t header = demo::headerBytesOf(version);
+    const size_t record = demo::kRecordBytes;
+    const std::string newer = std::to_string(demo::kDemoVersion + 1);
+    struct Case {
+      const char* name;
+      std::function<void(std::vector<uint8_t>&)> damage;
+      std::string problem;
+    };
+    const Case cases[] = {
+        {"wrong magic", [](auto& b) { b[0] = 'X'; }, "not a demo file (wrong magic word)"},
+        {"empty file", [](auto& b) { b.clear(); }, "not a demo file (wrong magic word)"},
+        {"newer version", [](auto& b) { demo::writeU32(&b[8], demo::kDemoVersion + 1); },
+         "format version " + newer + " is newer than this program's " + std::to_string(demo::kDemoVersion)},
+        {"version 0", [](auto& b) { demo::writeU32(&b[8], 0); }, "bad format version 0"},
+        {"header cut", [](auto& b) { b.resize(40); }, "truncated header"},
+        {"header of the other version", [&](auto& b) { demo::writeU32(&b[12], version == 1 ? 128 : 64); },
+         version == 1 ? "bad header size 128" : "bad header size 64"},
+        {"record cut", [](auto& b) { b.pop_back(); }, "truncated (the last record is cut)"},
+        {"last frame's message missing", [&](auto& b) { b.resize(b.size() - record); },
+         "truncated (frame 2 lacks its messages)"},
+        {"count too high", [](auto& b) { demo::writeU32(&b[20], 4); },
+         "frame count 4 does not match the 3 frames present"},
+        {"count too low", [](auto& b) { demo::writeU32(&b[20], 2); },
+         "frame count 2 does not match the 3 frames present"},
+        {"count beyond the file", [](auto& b) { demo::writeU32(&b[20], 7); },
+         "truncated (7 frames announced, 6 records present)"},
+        {"count beyond what a demo holds", [](auto& b) { demo::writeU32(&b[20], 0xFFFFFFFFu); },
+         "4294967295 frames announced, more than a demo holds (8388608 records)"},
+        {"negative step", [&](auto& b) { demo::writeU64(&b[header + 3 * record + 8], ~uint64_t{0}); },
+         "frame 1: negative time step"},
+        {"step of more than a day", [&](auto& b) { demo::writeU64(&b[header + 8], uint64_t{1} << 62); },
+         "frame 0: time step longer than a day"},
+        {"key code above 255", [&](auto& b) { demo::writeU32(&b[header + record + 8], 256); },
+         "frame 0: key code 256 above 255"},
+        {"unknown message", [&](auto& b) { demo::writeU32(&b[header + record + 4], 16); },
+         "frame 0: unknown message 16"},
+        {"activation state", [&](auto& b) { demo::writeU32(&b[header + 2 * record + 8], 7); },
+         "frame 0: bad activation state 7"},
+        {"mouse motion", [&](auto& b) { demo::writeU32(&b[header + 4], 0x80000000u); },
+         "frame 0: mouse motion -2147483648 out of range"},
+        {"message where a frame belongs", [&](auto& b) { b[header] = demo::kMessageRecord; },
+         "frame 0: expected a frame record"},
+        {"frame where a message belongs", [&](auto& b) { b[header + record] = demo::kFrameRecord; },
+         "frame 0: expected a message record"},
+        {"too many messages", [&](auto& b) { demo::writeU16(&b[header + 2], 1025); },
+         "frame 0: 1025 messages, more than a drain delivers"},
+        {"mode not one of the six", [](auto& b) { demo::writeU16(&b[32], 1000); },
+         "display mode 1000x864 is not one of the six"},
+        {"mip mode", [](auto& b) { b[36] = 3; }, "bad mipMode 3"},
+        {"bilinear mode", [](auto& b) { b[37] = 4; }, "bad bilinearMode 4"},
+        {"flip mode", [](auto& b) { b[43] = 2; }, "bad flipMode 2"},
+        {"record size", [](auto& b) { demo::writeU32(&b[16], 12); }, "bad record size 12"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::vector<uint8_t> bytes = good;
+      c.damage(bytes);
+      const std::string path = dir.file("bad.demo");
+      writeBytes(path, bytes);
+      Demo read;
+      EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
+      EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
+    }
   }
 }
 
@@ -408,4 +416,211 @@ TEST(DemoFile, TheShippedWalkIsWrittenBackByteForByte) {
   }
   ASSERT_TRUE(writer.close());
   EXPECT_EQ(fileBytes(path), shipped);
+}
+
+namespace {
+
+platform::GamepadState padState(int16_t leftY, int16_t rightX, int16_t trigger, uint16_t buttons) {
+  platform::GamepadState state;
+  state.axes[platform::kPadLeftY] = leftY;
+  state.axes[platform::kPadRightX] = rightX;
+  state.axes[platform::kPadTriggerRight] = trigger;
+  state.buttons = buttons;
+  return state;
+}
+
+// A start with controls away from the defaults: WASD, sensitivity 2.5.
+DemoStart controlledStart() {
+  DemoStart start = unusualStart();
+  start.mouseSensitivity = 2500;
+  start.padDeadZone = 900;
+  start.keys[0] = 'W';
+  start.keys[1] = 'S';
+  start.keys[2] = 'A';
+  start.keys[3] = 'D';
+  start.keys[11] = 'P';   // present, off S
+  start.keys[13] = 'O';   // walls, off W
+  return start;
+}
+
+// Five frames of a walk with a pad: pushed, held (no record), moved with a
+// button, held, let go.
+std::vector<platform::GamepadState> padWalk() {
+  const platform::GamepadState pushed = padState(-32768, 0, 0, 0);
+  const platform::GamepadState turned = padState(-32768, 32767, 32767, 1u << platform::kPadStart | 1u << 14);
+  return {pushed, pushed, turned, turned, platform::GamepadState{}};
+}
+
+std::vector<uint8_t> padDemo(const fixture::TempDir& dir) {
+  const std::string path = dir.file("pad.demo");
+  demo::DemoWriter writer;
+  EXPECT_TRUE(writer.open(path.c_str(), controlledStart()));
+  const DemoMessage key{platform::WM_KEYDOWN, 'W', 1};
+  int frame = 0;
+  for (const platform::GamepadState& pad : padWalk()) {
+    EXPECT_TRUE(writer.addFrame(1000, frame, frame == 2 ? &key : nullptr, frame == 2 ? 1 : 0, pad));
+    ++frame;
+  }
+  EXPECT_TRUE(writer.close());
+  return fileBytes(path);
+}
+
+}  // namespace
+
+TEST(DemoFile, TheSecondVersionKeepsTheControlsAndThePadsChanges) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> bytes = padDemo(dir);
+  // Five frame records, three pad records (the changes), one message.
+  ASSERT_EQ(bytes.size(), demo::headerBytesOf(2) + 9 * demo::kRecordBytes);
+  Demo read;
+  std::string problem;
+  ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
+  const DemoStart expected = controlledStart();
+  EXPECT_EQ(read.start.version, 2u);
+  EXPECT_EQ(read.start.mouseSensitivity, 2500);
+  EXPECT_EQ(read.start.padDeadZone, 900);
+  EXPECT_EQ(read.start.keys, expected.keys);
+  EXPECT_EQ(read.start.bilinearMode, 3);
+
+  // Each frame's pad, following the changes, is the one written.
+  ASSERT_EQ(read.frames.size(), 5u);
+  EXPECT_EQ(read.pads.size(), 3u);
+  platform::GamepadState pad;
+  const std::vector<platform::GamepadState> written = padWalk();
+  for (size_t i = 0; i < read.frames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    if (read.frames[i].padChange >= 0) pad = read.pads[static_cast<size_t>(read.frames[i].padChange)];
+    EXPECT_EQ(pad, written[i]);
+    EXPECT_EQ(read.frames[i].mouseX, static_cast<int32_t>(i));
+  }
+  EXPECT_EQ(read.frames[1].padChange, -1);
+  ASSERT_EQ(read.frames[2].messageCount, 1u);
+  EXPECT_EQ(read.messages[read.frames[2].firstMessage].wParam, static_cast<uint32_t>('W'));
+}
+
+// A reader knows the versions up to its own and refuses a later one with
+// the same line whatever the later one holds; a reader of the first version
+// (what every program before the second one was) refuses the second.
+TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> first = sampleDemo(dir, 1);
+  const std::vector<uint8_t> second = padDemo(dir);
+  std::vector<uint8_t> third = second;
+  demo::writeU32(&third[demo::kVersionAt], 3);
+  struct Case {
+    const std::vector<uint8_t>* file;
+    uint32_t readerVersion;
+    const char* problem;  // empty: read
+  };
+  const Case cases[] = {
+      {&first, 1, ""},
+      {&second, 1, "format version 2 is newer than this program's 1"},
+      {&third, 1, "format version 3 is newer than this program's 1"},
+      {&first, 2, ""},
+      {&second, 2, ""},
+      {&third, 2, "format version 3 is newer than this program's 2"},
+  };
+  for (const Case& c : cases) {
+    const uint32_t fileVersion = demo::readU32(c.file->data() + demo::kVersionAt);
+    SCOPED_TRACE("file " + std::to_string(fileVersion) + ", reader " + std::to_string(c.readerVersion));
+    Demo read;
+    std::string problem;
+    EXPECT_EQ(demo::parseDemo(c.file->data(), c.file->size(), read, problem, c.readerVersion), *c.problem == '\0');
+    EXPECT_EQ(problem, c.problem);
+  }
+  // The program's own reader, on a file.
+  const std::string path = dir.file("third.demo");
+  writeBytes(path, third);
+  Demo read;
+  EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
+  EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": format version 3 is newer than this program's 2");
+}
+
+// The second version's own fields: the controls in its header, the frame
+// flags and the pad records.
+TEST(DemoFile, DamagedControlsAndPadRecordsAreRefusedWithTheirFault) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> good = padDemo(dir);
+  const size_t header = demo::headerBytesOf(2);
+  const size_t record = demo::kRecordBytes;
+  // Records: frame 0, pad, frame 1, frame 2, pad, message, frame 3, frame 4, pad.
+  const size_t pad0 = header + record;
+  const size_t frame1 = header + 2 * record;
+  const size_t pad2 = header + 4 * record;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"sensitivity below its range", [](auto& b) { demo::writeU32(&b[44], 9); },
+       "bad mouse sensitivity 9 (thousandths, 10 to 100000)"},
+      {"sensitivity above its range", [](auto& b) { demo::writeU32(&b[44], 0x80000000u); },
+       "bad mouse sensitivity -2147483648 (thousandths, 10 to 100000)"},
+      {"dead zone", [](auto& b) { demo::writeU16(&b[48], 901); }, "bad pad dead zone 901 (thousandths, 0 to 900)"},
+      {"an action without a key", [](auto& b) { b[demo::kKeysAt + 4] = 0; }, "bad key 0 for eye_up"},
+      {"a key bound twice", [](auto& b) { b[demo::kKeysAt + 13] = 'W'; }, "key 87 bound to both forward and walls"},
+      {"Escape on another action", [](auto& b) { b[demo::kKeysAt + 22] = 27; },
+       "Escape bound to screenshot; it only leaves"},
+      {"unknown frame flags", [&](auto& b) { b[frame1 + 1] = 2; }, "frame 1: bad flags 2"},
+      {"a pad record without its flag", [&](auto& b) { b[header + 1] = 0; }, "frame 1: expected a frame record"},
+      {"a flag without its pad record", [&](auto& b) { b[frame1 + 1] = 1; }, "frame 1: expected a pad record"},
+      {"a button beyond the last", [&](auto& b) { demo::writeU16(&b[pad2 + 2], 0x8000); },
+       "frame 2: pad buttons 32768 beyond the last button"},
+      {"a trigger below its rest", [&](auto& b) { demo::writeU16(&b[pad0 + 4 + 2 * platform::kPadTriggerLeft], 0xFFFF); },
+       "frame 0: pad trigger at -1, below its rest"},
+      {"the last pad record cut off", [&](auto& b) { b.resize(b.size() - record); },
+       "truncated (frame 4 lacks its pad record)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = good;
+    c.damage(bytes);
+    const std::string path = dir.file("bad.demo");
+    writeBytes(path, bytes);
+    Demo read;
+    EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
+    EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
+  }
+}
+
+// The writer never leaves a file its reader refuses: a start or a pad state
+// the format cannot hold is refused when it is given.
+TEST(DemoFile, TheWriterRefusesWhatTheFormatCannotHold) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("refused.demo");
+  struct Case {
+    const char* name;
+    uint32_t version;
+    std::function<void(DemoStart&)> start;
+    platform::GamepadState pad;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"an unknown version", 3, [](DemoStart&) {}, {}, "cannot record this start: no demo format version 3"},
+      {"other keys in the first version", 1, [](DemoStart& s) { s.keys[0] = 'W'; }, {},
+       "cannot record this start: format version 1 holds only the default keys, mouse sensitivity and dead zone"},
+      {"a sensitivity in the first version", 1, [](DemoStart& s) { s.mouseSensitivity = 2500; }, {},
+       "cannot record this start: format version 1 holds only the default keys, mouse sensitivity and dead zone"},
+      {"a key bound twice", 2, [](DemoStart& s) { s.keys[1] = s.keys[0]; }, {},
+       "cannot record this start: key 38 bound to both forward and back"},
+      {"a sensitivity out of range", 2, [](DemoStart& s) { s.mouseSensitivity = 0; }, {},
+       "cannot record this start: bad mouse sensitivity 0 (thousandths, 10 to 100000)"},
+      {"a pad in the first version", 1, [](DemoStart&) {}, padState(100, 0, 0, 0),
+       "format version 1 has no place for a pad; the recording ends after 0 frames"},
+      {"a pad button beyond the last", 2, [](DemoStart&) {}, padState(0, 0, 0, 0x8000),
+       "cannot record the pad buttons 32768 beyond the last button; the recording ends after 0 frames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemoStart start;
+    start.version = c.version;
+    c.start(start);
+    demo::DemoWriter writer;
+    if (writer.open(path.c_str(), start)) {
+      EXPECT_FALSE(writer.addFrame(1000, 0, nullptr, 0, c.pad));
+      EXPECT_TRUE(writer.failed());
+    }
+    EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
+  }
 }
