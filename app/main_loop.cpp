@@ -69,7 +69,8 @@ bool MainLoop::applyKeyCommand(int32_t key) {
 }
 
 MainLoop::Outcome MainLoop::frame() {
-  screen.back->clear(0);
+  // No clear of the back surface: the 3D view writes every pixel of it, 0
+  // where it shows nothing (Game::renderView).
   input.poll();
 
   // Held keys, in this order; a held key adds its step once per frame.

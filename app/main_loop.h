@@ -24,7 +24,8 @@ class MainLoop {
   // and a wait for the next message; then the message drain.
   Outcome pass();
 
-  // One frame, the ten steps from clearing the back surface to the yield.
+  // One frame, from reading the input to the yield (the 3D view covers the
+  // back surface, so it is not cleared first).
   Outcome frame();
 
   // Applies the command of a key-down code; false when a display-mode change

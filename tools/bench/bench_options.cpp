@@ -4,14 +4,20 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
 const char kUsage[] =
-    "usage: vantorel-bench [--quick] [--textures DIR] [--size WxH] [--case MODE,BANDED,WALLS[,WHOLE]]\n"
+    "usage: vantorel-bench [--quick] [--textures DIR] [--size WxH[,WxH...]] [--threads N[,N...]]\n"
+    "                      [--case MODE,BANDED,WALLS[,WHOLE]]\n"
     "  --quick      fewer camera positions and pairs (a rough figure in a few seconds)\n"
     "  --textures   the folder with the four texture files (default: the current one, else generated)\n"
-    "  --size       one frame size only, 1..16384 on a side (default: 320x240, 640x480, 1280x960)\n"
+    "  --size       the frame sizes, 1..16384 on a side (default: 320x240, 640x480, 1280x960; also\n"
+    "               1920x1080, 2560x1440, 3840x2160 and any other)\n"
+    "  --threads    the numbers of drawing threads to time every case with, 1..64 (default: the\n"
+    "               processors this process may run on, at most 8)\n"
     "  --case       one case only: MODE 0..3 (filter), BANDED 0|1, WALLS 0|1, WHOLE 0|1 (the whole\n"
     "               frame as the loop draws it: clear, view, panel, counter, hint, present)\n"
     "  --help       this text\n";
@@ -31,13 +37,32 @@ bool parseInt(const char* text, const char*& end, long low, long high, int& valu
   return true;
 }
 
+// WxH, or several of them separated by commas.
 bool parseSize(const char* text, Options& options) {
-  const char* end = nullptr;
-  int width = 0, height = 0;
-  if (!parseInt(text, end, 1, 16384, width) || *end != 'x') return false;
-  if (!parseInt(end + 1, end, 1, 16384, height) || *end != '\0') return false;
-  options.width = width;
-  options.height = height;
+  std::vector<std::pair<int, int>> sizes;
+  const char* end = text;
+  do {
+    int width = 0, height = 0;
+    if (!parseInt(end == text ? text : end + 1, end, 1, 16384, width) || *end != 'x') return false;
+    if (!parseInt(end + 1, end, 1, 16384, height) || (*end != '\0' && *end != ',')) return false;
+    sizes.push_back({width, height});
+  } while (*end == ',');
+  options.sizes = sizes;
+  options.width = sizes.front().first;
+  options.height = sizes.front().second;
+  return true;
+}
+
+// N, or several separated by commas, each 1..64.
+bool parseThreads(const char* text, Options& options) {
+  std::vector<int> counts;
+  const char* end = text;
+  do {
+    int count = 0;
+    if (!parseInt(end == text ? text : end + 1, end, 1, 64, count) || (*end != '\0' && *end != ',')) return false;
+    counts.push_back(count);
+  } while (*end == ',');
+  options.threads = counts;
   return true;
 }
 
@@ -70,7 +95,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.quick = true;
       continue;
     }
-    if (name != "--textures" && name != "--size" && name != "--case") {
+    if (name != "--textures" && name != "--size" && name != "--case" && name != "--threads") {
       problem = name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument " + name;
       return false;
     }
@@ -85,6 +110,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
       ok = !options.textures.empty();
     } else if (name == "--size") {
       ok = parseSize(value, options);
+    } else if (name == "--threads") {
+      ok = parseThreads(value, options);
     } else {
       ok = parseCase(value, options);
     }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -12,6 +14,12 @@ struct Options {
   std::string textures;  // empty: the current folder, else generated
   int width = 0;         // 0: every size of the standard set
   int height = 0;
+  // The frame sizes to time (width and height above are the first); empty:
+  // the standard set.
+  std::vector<std::pair<int, int>> sizes;
+  // The numbers of drawing threads to time every case with; empty: the
+  // renderer's default.
+  std::vector<int> threads;
   // One case only when mode >= 0: filter mode, banded, walls, whole frame.
   int mode = -1;
   int banded = 0;
