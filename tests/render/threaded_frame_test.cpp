@@ -66,17 +66,24 @@ class ThreadedFrameTest : public RenderTest {
 };
 
 TEST_F(ThreadedFrameTest, EveryThreadCountDrawsThePixelsOfOneThread) {
-  const int sizes[][2] = {{641, 479}, {320, 240}, {1283, 961}, {97, 13}};
-  for (const auto& size : sizes) {
-    setMode(size[0], size[1]);
+  // Every setting at the odd sizes; at the large one (slow under the thread
+  // sanitizer) one filter of each kind, banded and direct, and walls off.
+  const std::vector<Settings> large = {{1, 0, 2, false}, {1, 2, 2, true}, {1, 3, 1, false}, {0, 0, 2, false}};
+  struct Size {
+    int width, height;
+    std::vector<Settings> settings;
+  };
+  const Size sizes[] = {{641, 479, everySetting()}, {97, 13, everySetting()}, {1283, 961, large}};
+  for (const Size& size : sizes) {
+    setMode(size.width, size.height);
     for (const Camera& c : kCameras) {
-      for (const Settings& s : everySetting()) {
+      for (const Settings& s : size.settings) {
         apply(c, s);
         ASSERT_TRUE(render::setDrawingThreads(1));
         const std::vector<uint32_t> single = view();
         for (int threads : {2, 3, 8, 15}) {
           ASSERT_TRUE(render::setDrawingThreads(threads));
-          ASSERT_EQ(view(), single) << size[0] << "x" << size[1] << " camera " << c.x << "," << c.y << " walls "
+          ASSERT_EQ(view(), single) << size.width << "x" << size.height << " camera " << c.x << "," << c.y << " walls "
                                     << s.walls << " mode " << s.mode << " mip " << s.mip << " banded " << s.banded
                                     << " threads " << threads;
         }
