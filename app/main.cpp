@@ -10,29 +10,26 @@
 #include "app/data_folder.h"
 #include "app/demo_run.h"
 #include "app/options.h"
+#include "lib/cli/command_line.h"
 #include "lib/platform/i_replay.h"
+#include "render/frame_pool.h"
 
 #ifndef VANTOREL_HEADLESS_PROGRAM
 #define VANTOREL_HEADLESS_PROGRAM 0
 #endif
 
 int main(int argc, char** argv) {
+  const Executable executable = VANTOREL_HEADLESS_PROGRAM ? Executable::headless : Executable::window;
   ProgramOptions options;
   std::string problem;
-  if (!parseProgramOptions(argc, argv, options, problem)) {
-    std::fprintf(stderr, "vantorel: %s\n%s", problem.c_str(), programUsage().c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(programUsage().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(programVersion().c_str(), stdout);
-    return 0;
+  if (!parseProgramOptions(argc, argv, options, problem)) return cli::refuse(programName(executable), problem);
+  if (options.help || options.version) {
+    ProgramOptions unused;
+    const cli::Outcome outcome = options.help ? cli::Outcome::help : cli::Outcome::version;
+    return cli::answer(programCommandLine(unused, executable), outcome, problem);
   }
   if (VANTOREL_HEADLESS_PROGRAM && !options.headless) {
-    std::fprintf(stderr, "vantorel: this program runs only '--timedemo FILE --headless'\n%s", programUsage().c_str());
+    std::fprintf(stderr, "vantorel: this program runs only '--timedemo FILE --headless'\n");
     return 2;
   }
   if (!VANTOREL_HEADLESS_PROGRAM && options.headless) {
@@ -41,5 +38,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   useDataFolder(options.dataFolder);
+  if (options.threads > 0) render::setDrawingThreads(options.threads);
   return runProgram(options);
 }

@@ -1,9 +1,12 @@
-// The command line of vantorel: one table of options (name, value, help),
-// parsed once at start. The usage text is made from the same table, so the
-// help output cannot drift from what the parser accepts.
+// The command line of vantorel and vantorel-headless: one option table
+// (lib/cli), each entry with its value, help text and setter, parsed once at
+// start. The usage text is made from the same table, so the help output
+// cannot drift from what the parser accepts.
 #pragma once
 
 #include <string>
+
+#include "lib/cli/command_line.h"
 
 struct ProgramOptions {
   std::string recordFile;    // --record FILE: write a demo of this walk
@@ -11,26 +14,26 @@ struct ProgramOptions {
   std::string timedemoFile;  // --timedemo FILE: play a demo as fast as possible and time it
   std::string dataFolder;    // --data DIR: where the four textures are
   bool headless = false;     // --headless: with --timedemo, no window
+  int threads = 0;           // --threads N: draw with N threads; 0: the renderer's default
   bool help = false;         // --help: print the usage and stop
   bool version = false;      // --version: print the version and stop
 };
 
-struct OptionSpec {
-  const char* name;       // "--record"
-  const char* valueName;  // "FILE", or nullptr for a flag
-  const char* help;       // one line of the usage
-};
+// Which of the two executables reads the command line; each names itself.
+enum class Executable { window, headless };
 
-// Every option, in the order of the usage text.
-extern const OptionSpec kProgramOptions[];
-extern const int kProgramOptionCount;
+const char* programName(Executable executable);
 
-// Reads argv[1..argc-1] into options. False with a one-line description of the
-// first problem (it names the option or argument at fault).
+// The option table, its setters bound to options.
+cli::CommandLine programCommandLine(ProgramOptions& options, Executable executable = Executable::window);
+
+// Reads argv[1..argc-1] into options, starting from the defaults. False with a
+// one-line description of the first problem (it names the option or argument
+// at fault).
 bool parseProgramOptions(int argc, const char* const* argv, ProgramOptions& options, std::string& problem);
 
-// The usage text: a synopsis and one line per option, each line ending in '\n'.
-std::string programUsage();
+// The usage text: a synopsis and one entry per option, each line ending in '\n'.
+std::string programUsage(Executable executable = Executable::window);
 
-// "vantorel VERSION\n".
-std::string programVersion();
+// "vantorel VERSION\n" (or "vantorel-headless VERSION\n").
+std::string programVersion(Executable executable = Executable::window);

@@ -25,6 +25,7 @@ TEST(ProgramOptions, NoArgumentsGiveTheDefaults) {
   EXPECT_TRUE(options.recordFile.empty() && options.playFile.empty() && options.timedemoFile.empty());
   EXPECT_TRUE(options.dataFolder.empty());
   EXPECT_FALSE(options.headless || options.help || options.version);
+  EXPECT_EQ(options.threads, 0);  // the renderer's default
 }
 
 TEST(ProgramOptions, EachOptionStoresItsValue) {
@@ -39,6 +40,10 @@ TEST(ProgramOptions, EachOptionStoresItsValue) {
   ASSERT_TRUE(parse({"--headless", "--timedemo", "c.demo"}, options, problem)) << problem;
   EXPECT_EQ(options.timedemoFile, "c.demo");
   EXPECT_TRUE(options.headless);
+  ASSERT_TRUE(parse({"--threads", "1"}, options, problem)) << problem;
+  EXPECT_EQ(options.threads, 1);
+  ASSERT_TRUE(parse({"--threads=64", "--timedemo", "c.demo"}, options, problem)) << problem;
+  EXPECT_EQ(options.threads, 64);
   ASSERT_TRUE(parse({"--help"}, options, problem));
   EXPECT_TRUE(options.help);
   ASSERT_TRUE(parse({"--version"}, options, problem));
@@ -64,6 +69,11 @@ TEST(ProgramOptions, BadCommandLinesAreRefusedNamingTheFault) {
       {{"--headless", "--play", "p.demo"}, "'--headless'"},
       {{"--record", "a", "--play", "b"}, "'--record'"},
       {{"--play", "a", "--timedemo", "b"}, "'--timedemo'"},
+      {{"--threads", "0"}, "'--threads'"},
+      {{"--threads", "65"}, "'--threads'"},
+      {{"--threads", "-2"}, "'--threads'"},
+      {{"--threads", "8x"}, "'--threads'"},
+      {{"--threads"}, "'--threads'"},
   };
   for (const Case& c : cases) {
     ProgramOptions options;
@@ -75,15 +85,34 @@ TEST(ProgramOptions, BadCommandLinesAreRefusedNamingTheFault) {
   }
 }
 
+TEST(ProgramOptions, ValuesMayBeJoinedWithAnEqualsSign) {
+  ProgramOptions options;
+  std::string problem;
+  ASSERT_TRUE(parse({"--record=a=b.demo", "--data=/tmp/tex"}, options, problem)) << problem;
+  EXPECT_EQ(options.recordFile, "a=b.demo");
+  EXPECT_EQ(options.dataFolder, "/tmp/tex");
+  ASSERT_TRUE(parse({"--timedemo=c.demo", "--headless"}, options, problem)) << problem;
+  EXPECT_EQ(options.timedemoFile, "c.demo");
+  EXPECT_FALSE(parse({"--headless=1", "--timedemo=c.demo"}, options, problem));
+  EXPECT_EQ(problem, "option '--headless' takes no value");
+  EXPECT_FALSE(parse({"--play="}, options, problem));
+  EXPECT_NE(problem.find("'--play'"), std::string::npos) << problem;
+}
+
 TEST(ProgramOptions, UsageListsEveryOptionWithItsValue) {
-  const std::string usage = programUsage();
-  for (int i = 0; i < kProgramOptionCount; ++i) {
-    const OptionSpec& spec = kProgramOptions[i];
-    std::string expected = spec.name;
-    if (spec.valueName != nullptr) expected += std::string(" ") + spec.valueName;
-    EXPECT_NE(usage.find(expected), std::string::npos) << expected;
-    EXPECT_NE(usage.find(spec.help), std::string::npos) << spec.help;
+  ProgramOptions unused;
+  for (const Executable executable : {Executable::window, Executable::headless}) {
+    const std::string usage = programUsage(executable);
+    const std::string name = programName(executable);
+    EXPECT_EQ(usage.rfind("usage: " + name + " ", 0), 0u) << usage;
+    for (const cli::Option& option : programCommandLine(unused, executable).options) {
+      std::string expected = option.name;
+      if (option.valueName != nullptr) expected += std::string(" ") + option.valueName;
+      EXPECT_NE(usage.find(expected), std::string::npos) << expected;
+      EXPECT_NE(usage.find(option.help), std::string::npos) << option.help;
+    }
+    EXPECT_NE(usage.find("--version"), std::string::npos);
+    EXPECT_EQ(usage.back(), '\n');
+    EXPECT_EQ(programVersion(executable).rfind(name + " ", 0), 0u) << programVersion(executable);
   }
-  EXPECT_EQ(usage.back(), '\n');
-  EXPECT_EQ(programVersion().rfind("vantorel ", 0), 0u);
 }

@@ -1,21 +1,23 @@
-// The command line of vantorel-bench: a quick run, the texture folder, one
-// frame size and one case to restrict the run to (for profiling).
+// The command line of vantorel-bench: a quick run, the texture folder, the
+// frame sizes, the numbers of drawing threads, and one case to restrict the
+// run to (for profiling).
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "lib/cli/command_line.h"
+
 namespace bench {
 
 struct Options {
-  bool help = false;
   bool quick = false;
   std::string textures;  // empty: the current folder, else generated
   int width = 0;         // 0: every size of the standard set
   int height = 0;
-  // The frame sizes to time (width and height above are the first); empty:
-  // the standard set.
+  // The frame sizes to time (width and height above are the first of them);
+  // empty: the standard set.
   std::vector<std::pair<int, int>> sizes;
   // The numbers of drawing threads to time every case with; empty: the
   // renderer's default.
@@ -27,9 +29,7 @@ struct Options {
   int whole = 0;
 };
 
-extern const char kUsage[];
-
-// False with a one-line description that names the first bad argument.
-bool parseOptions(int argc, const char* const* argv, Options& options, std::string& problem);
+// The option table, its setters bound to options.
+cli::CommandLine commandLine(Options& options);
 
 }  // namespace bench

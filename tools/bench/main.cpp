@@ -252,14 +252,9 @@ std::string speedup(const Result& single, const Result& r) {
 int main(int argc, char** argv) {
   bench::Options options;
   std::string problem;
-  if (!bench::parseOptions(argc, argv, options, problem)) {
-    std::fprintf(stderr, "vantorel-bench: %s (see --help)\n", problem.c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(bench::kUsage, stdout);
-    return 0;
-  }
+  const cli::CommandLine line = bench::commandLine(options);
+  const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
+  if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
 
   const std::filesystem::path directory = bench::textureDirectory(options.textures, problem);
   if (directory.empty()) {

@@ -5,9 +5,11 @@
 // recorded inputs; the turn per mouse count depends on the width, so the path
 // is that of the walk at this size.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "lib/cli/command_line.h"
+#include "lib/cli/value_setters.h"
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
@@ -23,35 +25,54 @@ bool changesModeOrPresentation(const demo::DemoMessage& message) {
          key == platform::VK_F12;
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: vantorel-demo-variant IN OUT --size WxH --present copy|flip\n");
-  return 2;
+// One of the display modes a demo may be recorded at.
+cli::Setter displayMode(int& width, int& height) {
+  return [&width, &height](const char* value, std::string& reason) {
+    int w = 0, h = 0;
+    if (!cli::readSize(value, 1, 16384, w, h) || !demo::isDemoDisplayMode(w, h)) {
+      reason = "not one of the six display modes";
+      return false;
+    }
+    width = w;
+    height = h;
+    return true;
+  };
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7 || std::strcmp(argv[3], "--size") != 0 || std::strcmp(argv[5], "--present") != 0) return usage();
   int width = 0;
   int height = 0;
-  if (std::sscanf(argv[4], "%dx%d", &width, &height) != 2 || !demo::isDemoDisplayMode(width, height)) {
-    std::fprintf(stderr, "vantorel-demo-variant: %s is not one of the six display modes\n", argv[4]);
-    return 2;
-  }
-  const std::string present = argv[6];
-  if (present != "copy" && present != "flip") return usage();
+  int present = 0;  // copy, flip
+  std::vector<std::string> files;
+  const cli::CommandLine line{
+      "vantorel-demo-variant",
+      "Writes the demo IN to OUT held at one display mode and one way of presenting: the key\n"
+      "messages that would change either are left out.\n",
+      {
+          {"--size", "WxH", "one of the walk's six display modes (320x240 to 1280x960)",
+           displayMode(width, height), true},
+          {"--present", "copy|flip", "how the frame reaches the screen", cli::choice(present, {"copy", "flip"}), true},
+      },
+      {"IN OUT", 2, 2, "needs the demo IN and the file OUT", &files}};
+  std::string problem;
+  const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
+  if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
+  const char* in = files[0].c_str();
+  const char* out = files[1].c_str();
 
   demo::Demo walk;
-  if (!demo::readDemoFile(argv[1], walk)) {
+  if (!demo::readDemoFile(in, walk)) {
     std::fprintf(stderr, "vantorel-demo-variant: %s\n", errorSink.lastMessage());
     return 1;
   }
   demo::DemoStart start = walk.start;
   start.width = width;
   start.height = height;
-  start.flipMode = present == "flip";
+  start.flipMode = present == 1;
   demo::DemoWriter writer;
-  if (!writer.open(argv[2], start)) {
+  if (!writer.open(out, start)) {
     std::fprintf(stderr, "vantorel-demo-variant: %s\n", errorSink.lastMessage());
     return 1;
   }

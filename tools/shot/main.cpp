@@ -2,7 +2,7 @@
 // of the current directory, and writes it as a 24-bit BMP, or as a PNG when
 // the output name ends in ".png" (the build makes the program's icon so).
 //   vantorel-shot [--size WxH] [--pos X,Y] [--heading H] [--eye E] [--mip M]
-//                 [--bilinear B] [--walls 0|1] [--banded 0|1] [--out FILE] [--help]
+//                 [--bilinear B] [--walls 0|1] [--banded 0|1] [--out FILE] [--help] [--version]
 // Every option defaults to the game's start state. The frame is what the
 // view draws on a back surface cleared to 0 (the "!" marker of a rebuilt
 // floor table included, as the direct pass draws it); no counter, hint or
@@ -50,14 +50,9 @@ bool endsWithPng(const std::string& name) {
 int main(int argc, char** argv) {
   shot::Options options;
   std::string problem;
-  if (!shot::parseOptions(argc, argv, options, problem)) {
-    std::fprintf(stderr, "vantorel-shot: %s (--help shows the usage)\n", problem.c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(shot::kUsage, stdout);
-    return 0;
-  }
+  const cli::CommandLine line = shot::commandLine(options);
+  const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
+  if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
 
   KRVScreen display;
   if (!display.create(nullptr) || !display.setMode(nullptr, 0, options.width, options.height, 32)) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "lib/cli/command_line.h"
+
 namespace shot {
 
 struct Options {
@@ -18,13 +20,9 @@ struct Options {
   int walls = 1;
   int banded = 1;
   std::string out = "shot.bmp";
-  bool help = false;  // --help: print the usage and stop
 };
 
-extern const char kUsage[];
-
-// False with a one-line description of the first bad argument, naming it.
-// --help sets help and ends the parse.
-bool parseOptions(int argc, const char* const* argv, Options& options, std::string& problem);
+// The option table, its setters bound to options.
+cli::CommandLine commandLine(Options& options);
 
 }  // namespace shot

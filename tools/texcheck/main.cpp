@@ -10,13 +10,14 @@
 // samplers can use it. With --ppm OUT (one file only) the decoded image,
 // full size and uncropped, is written to OUT as a binary PPM. The exit
 // status is 0 when every file loaded (usable or not), 1 when one did not,
-// 2 for a usage error; --help prints the usage.
+// 2 for a usage error; --help prints the usage, --version the version.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "lib/cli/command_line.h"
+#include "lib/cli/value_setters.h"
 #include "lib/diag/error_sink.h"
 #include "lib/display/pixel_format.h"
 #include "lib/display/screen.h"
@@ -27,27 +28,8 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
 // The brightness of the darkened wall levels; the same as the map's.
 constexpr float kWallShade = 0.82f;
-
-void printHelp(const char* program) {
-  std::printf(
-      "usage: %s [--ppm OUT] [--] FILE...\n"
-      "Loads each image file as the walk would and prints its size, the texture made of it and\n"
-      "whether the walk can use it (ground.bmp as the floor, any other file as a wall).\n"
-      "  --ppm OUT  write the decoded image of the one FILE to OUT as a binary PPM\n"
-      "  --help     print this help and exit\n"
-      "  --         end of the options: every later argument is a file\n"
-      "Exit status: 0 when every file loaded, 1 when one did not, 2 for a usage error.\n",
-      program);
-}
-
-// A usage error: one line with its reason on stderr.
-int refuse(const char* program, const char* reason) {
-  std::fprintf(stderr, "%s: %s (see --help)\n", program, reason);
-  return kUsageError;
-}
 
 // One file: its line on stdout; true when it loaded.
 bool check(KRVScreen* screen, const char* fileName, const char* ppmPath) {
@@ -81,29 +63,20 @@ bool check(KRVScreen* screen, const char* fileName, const char* ppmPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* ppmPath = nullptr;
-  std::vector<const char*> files;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    // "-" alone is a file name, as is everything after "--".
-    if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
-      files.push_back(argument);
-    } else if (std::strcmp(argument, "--") == 0) {
-      optionsEnded = true;
-    } else if (std::strcmp(argument, "--help") == 0) {
-      printHelp(argv[0]);
-      return 0;
-    } else if (std::strcmp(argument, "--ppm") == 0) {
-      if (i + 1 >= argc) return refuse(argv[0], "option --ppm needs a file name");
-      ppmPath = argv[++i];
-    } else {
-      const std::string reason = std::string("unknown option ") + argument;
-      return refuse(argv[0], reason.c_str());
-    }
-  }
-  if (files.empty()) return refuse(argv[0], "no image file given");
-  if (ppmPath != nullptr && files.size() != 1) return refuse(argv[0], "--ppm takes exactly one image file");
+  std::string ppmPath;
+  std::vector<std::string> files;
+  const cli::CommandLine line{
+      "vantorel-texcheck",
+      "Loads each image file as the walk would and prints its size, the texture made of it and\n"
+      "whether the walk can use it (ground.bmp as the floor, any other file as a wall).\n"
+      "After '--' every argument is a file.\n",
+      {{"--ppm", "OUT", "write the decoded image of the one FILE to OUT as a binary PPM", cli::path(ppmPath)}},
+      {"FILE...", 1, -1, "no image file given", &files},
+      "Exit status: 0 when every file loaded, 1 when one did not, 2 for a usage error.\n"};
+  std::string problem;
+  const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
+  if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
+  if (!ppmPath.empty() && files.size() != 1) return cli::refuse(line.program, "--ppm takes exactly one image file");
 
   KRVScreen screen;
   if (!screen.create(nullptr) || !screen.setMode(nullptr, 0, 640, 480, 32)) {
@@ -111,7 +84,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool allLoaded = true;
-  for (const char* file : files) allLoaded = check(&screen, file, ppmPath) && allLoaded;
+  for (const std::string& file : files)
+    allLoaded = check(&screen, file.c_str(), ppmPath.empty() ? nullptr : ppmPath.c_str()) && allLoaded;
   std::fflush(stdout);
   return allLoaded ? 0 : 1;
 }

@@ -8,17 +8,26 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "lib/cli/command_line.h"
 #include "tools/bmp_writer/bmp_writer.h"
 #include "tools/textures/quantise.h"
 #include "tools/textures/textures.h"
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: %s [DIR]\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path directory = argc == 2 ? argv[1] : ".";
+  std::vector<std::string> folders;
+  const cli::CommandLine line{"vantorel-textures",
+                              "Writes the four textures of the walk into DIR (the current folder when none is given):\n"
+                              "bricks_regular.bmp, bricks_graffity.bmp, bricks_copyright.bmp and ground.bmp.\n",
+                              {},
+                              {"[DIR]", 0, 1, nullptr, &folders},
+                              "Exit status: 0 when all four were written, 1 when one was not, 2 for a usage error.\n"};
+  std::string problem;
+  const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
+  if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
+  if (!folders.empty() && folders[0].empty()) return cli::refuse(line.program, "an empty folder name");
+  const std::filesystem::path directory = folders.empty() ? "." : folders[0];
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) {

@@ -14,9 +14,10 @@
 
 namespace {
 
-bool parse(std::vector<const char*> args, shot::Options& options, std::string& problem) {
+bool parse(std::vector<const char*> args, shot::Options& options, std::string& problem,
+           cli::Outcome expected = cli::Outcome::run) {
   args.insert(args.begin(), "vantorel-shot");
-  return shot::parseOptions(static_cast<int>(args.size()), args.data(), options, problem);
+  return cli::parse(shot::commandLine(options), static_cast<int>(args.size()), args.data(), problem) == expected;
 }
 
 TEST(ShotOptions, DefaultsAreTheGameStartState) {
@@ -56,6 +57,30 @@ TEST(ShotOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.out, "x.bmp");
 }
 
+TEST(ShotOptions, JoinedValuesAreTheSameAsSeparateOnes) {
+  shot::Options separate, joined;
+  std::string problem;
+  ASSERT_TRUE(parse({"--size", "320x240", "--pos", "-12.5,9000", "--heading", "3.25", "--eye", "2000", "--mip", "0",
+                     "--bilinear", "3", "--walls", "0", "--banded", "0", "--out", "x=.bmp"},
+                    separate, problem))
+      << problem;
+  ASSERT_TRUE(parse({"--size=320x240", "--pos=-12.5,9000", "--heading=3.25", "--eye=2000", "--mip=0", "--bilinear=3",
+                     "--walls=0", "--banded=0", "--out=x=.bmp"},
+                    joined, problem))
+      << problem;
+  EXPECT_EQ(joined.width, separate.width);
+  EXPECT_EQ(joined.height, separate.height);
+  EXPECT_EQ(joined.posX, separate.posX);
+  EXPECT_EQ(joined.posY, separate.posY);
+  EXPECT_EQ(joined.heading, separate.heading);
+  EXPECT_EQ(joined.eye, separate.eye);
+  EXPECT_EQ(joined.mip, separate.mip);
+  EXPECT_EQ(joined.bilinear, separate.bilinear);
+  EXPECT_EQ(joined.walls, separate.walls);
+  EXPECT_EQ(joined.banded, separate.banded);
+  EXPECT_EQ(joined.out, "x=.bmp");
+}
+
 TEST(ShotOptions, BadValuesAreRefusedWithTheirOption) {
   const std::vector<std::vector<const char*>> bad = {
       {"--size", "640"},        {"--size", "640x"},        {"--size", "0x480"},    {"--size", "640x480x"},
@@ -68,7 +93,7 @@ TEST(ShotOptions, BadValuesAreRefusedWithTheirOption) {
   for (const auto& args : bad) {
     shot::Options o;
     std::string problem;
-    EXPECT_FALSE(parse(args, o, problem)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_TRUE(parse(args, o, problem, cli::Outcome::refused)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
     // One line that names the option at fault.
     EXPECT_NE(problem.find(std::string("'") + args[0] + "'"), std::string::npos) << problem;
     EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
@@ -84,12 +109,17 @@ TEST(ShotOptions, ProblemsSayWhatIsWrong) {
       {{"--frobnicate", "1"}, "unknown option '--frobnicate'"},
       {{"stray"}, "unexpected argument 'stray'"},
       {{"--mip"}, "missing value after '--mip'"},
-      {{"--mip", "7"}, "bad value '7' for '--mip'"},
+      {{"--mip", "7"}, "bad value '7' for '--mip': not a whole number from 0 to 2"},
+      {{"--mip=7"}, "bad value '7' for '--mip': not a whole number from 0 to 2"},
+      {{"--size", "640x480junk"}, "bad value '640x480junk' for '--size': not WIDTHxHEIGHT with each side from 1 to 16384"},
+      {{"--pos", "1,2,3"}, "bad value '1,2,3' for '--pos': not two finite numbers X,Y"},
+      {{"--heading", "abc"}, "bad value 'abc' for '--heading': not a finite number"},
+      {{"--out="}, "bad value '' for '--out': an empty name"},
   };
   for (const auto& c : cases) {
     shot::Options o;
     std::string problem;
-    EXPECT_FALSE(parse(c.args, o, problem));
+    EXPECT_TRUE(parse(c.args, o, problem, cli::Outcome::refused));
     EXPECT_EQ(problem, c.problem);
   }
 }
@@ -99,8 +129,7 @@ TEST(ShotOptions, HelpEndsTheParseWherever) {
                                                {"--help", "--bogus"}}) {
     shot::Options o;
     std::string problem;
-    EXPECT_TRUE(parse(args, o, problem)) << problem;
-    EXPECT_TRUE(o.help);
+    EXPECT_TRUE(parse(args, o, problem, cli::Outcome::help)) << problem;
   }
 }
 
@@ -116,7 +145,7 @@ std::string slurp(const std::string& path) {
 }
 
 ShotRun runShot(const std::string& arguments, const fixture::TempDir& dir) {
-  const std::string command = std::string(VANTOREL_SHOT_TOOL) + " " + arguments + " >'" + dir.file("out.txt") +
+  const std::string command = std::string("timeout 60 ") + VANTOREL_SHOT_TOOL + " " + arguments + " >'" + dir.file("out.txt") +
                               "' 2>'" + dir.file("err.txt") + "'";
   const int raw = std::system(command.c_str());
   ShotRun run;
@@ -130,7 +159,8 @@ TEST(ShotTool, HelpPrintsTheUsageOnStdout) {
   fixture::TempDir dir;
   const ShotRun run = runShot("--help", dir);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, shot::kUsage);
+  shot::Options unused;
+  EXPECT_EQ(run.out, cli::usage(shot::commandLine(unused)));
   EXPECT_EQ(run.err, "");
 }
 
