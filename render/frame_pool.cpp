@@ -24,14 +24,14 @@ constexpr uint32_t kOpen = 1u << 31;
 constexpr uint32_t kInsideMask = kOpen - 1;
 
 // Spinning between the runs of one frame: they follow within microseconds.
-constexpr int64_t kWithinFrameSpin = 1000000;
+constexpr int64_t kWithinFrameSpin = 200000;
 // After a frame: spin through gaps between frames up to this long (a frame
 // presented by copy); a longer gap (a flip at the display's pace, a wait for
 // the window) is slept through.
 constexpr int64_t kLongestSpin = 1000000;
-constexpr int64_t kShortestSpin = 20000;
+constexpr int64_t kShortestSpin = 5000;
 // How long the caller spins for workers still inside before sleeping.
-constexpr int64_t kJoinSpin = 200000;
+constexpr int64_t kJoinSpin = 50000;
 
 int64_t nowNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
