@@ -22,6 +22,12 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
+# A third time under ThreadSanitizer: the frame is drawn by several threads.
+echo "== ThreadSanitizer build and tests"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOREL_THREAD_SANITIZE=ON -DVANTOREL_TESTS=ON >/dev/null
+cmake --build build/tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+
 echo "== Real window under a virtual X server"
 tests/app/real_window_test.sh build/release
 echo "== The real window where the X server cannot share memory, and on a palette display"

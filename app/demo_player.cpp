@@ -12,6 +12,8 @@
 #include "lib/platform/i_clock.h"
 #include "lib/platform/i_gamepad.h"
 #include "lib/platform/keymap.h"
+#include "render/frame_pool.h"
+#include "render/vector_path.h"
 
 DemoPlayer::~DemoPlayer() { stopListening(); }
 
@@ -106,6 +108,8 @@ DemoTiming DemoPlayer::timing() {
   std::vector<int64_t> passes(passNanoseconds.begin(), passNanoseconds.begin() + played);
   DemoTiming result = timingOf(passes);
   result.seconds = static_cast<double>(realLast - realStart) / 1e9;
+  result.threads = render::drawingThreads();
+  result.vectorPath = render::vectorPathName(render::vectorPath());
   return result;
 }
 
@@ -135,8 +139,9 @@ std::string timingSummary(const std::string& path, const DemoTiming& timing) {
   char line[512];
   std::snprintf(line, sizeof line,
                 "timedemo %s: %u frames, %.3f seconds, %.1f FPS; frame time ms: min %.3f, median %.3f, "
-                "99th percentile %.3f, max %.3f\n",
+                "99th percentile %.3f, max %.3f; %d %s, %s\n",
                 path.c_str(), timing.frames, timing.seconds, timing.framesPerSecond(), timing.minimumMs,
-                timing.medianMs, timing.percentile99Ms, timing.maximumMs);
+                timing.medianMs, timing.percentile99Ms, timing.maximumMs, timing.threads,
+                timing.threads == 1 ? "thread" : "threads", timing.vectorPath);
   return line;
 }

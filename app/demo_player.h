@@ -24,6 +24,8 @@ struct DemoTiming {
   double medianMs = 0.0;
   double percentile99Ms = 0.0;
   double maximumMs = 0.0;
+  int threads = 1;                  // the threads that drew the frames
+  const char* vectorPath = "plain";  // the renderer's vector path
   double framesPerSecond() const { return seconds > 0.0 ? frames / seconds : 0.0; }
 };
 

@@ -103,7 +103,8 @@ MainLoop::Outcome MainLoop::frame() {
   // is drawn into the back surface they may replace.
   if (window.takeFullscreenToggle()) window.setFullscreen(!window.fullscreen);
   if (!followWindowSize()) return Outcome::modeRefused;
-  screen.back->clear(0);
+  // No clear of the back surface: the 3D view writes every pixel of it, 0
+  // where it shows nothing (Game::renderView).
   input.poll();
 
   // Held keys, in this order; a held key adds its step once per frame.

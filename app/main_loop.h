@@ -31,7 +31,8 @@ class MainLoop {
   // and a wait for the next message; then the message drain.
   Outcome pass();
 
-  // One frame, from clearing the back surface to the yield.
+  // One frame, from reading the input to the yield (the 3D view covers the
+  // back surface, so it is not cleared first).
   Outcome frame();
 
   // Applies the command bound to a key-down code; false when a display-mode
@@ -58,6 +59,8 @@ class MainLoop {
   int displayMode = 1;
   // The most frames per second while presenting by copy; 0 for no limit.
   int32_t fpsLimit = 0;
+  // The threads that draw each frame; 0: the renderer's default.
+  int32_t drawingThreads = 0;
   FrameLimiter limiter;
 
  private:

@@ -62,6 +62,9 @@ cli::CommandLine programCommandLine(ProgramOptions& o, Executable executable) {
                settingOption(o, "fps_limit")},
               {"--config", "FILE", "keep the settings in FILE, not in the user's vantorel.conf", cli::path(o.configFile)},
               {"--no-config", nullptr, "read and write no settings file", cli::flag(o.noConfig)},
+              {"--threads", "N",
+               "draw each frame with N threads, 1..64 (0, the default: the usable processors, at most 8)",
+               settingOption(o, "threads")},
           },
           {}};
 }

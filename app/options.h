@@ -22,7 +22,7 @@ struct ProgramOptions {
   std::string configFile;    // --config FILE: the settings file instead of the user's own
   bool noConfig = false;     // --no-config: read and write no settings file
   // Settings given on the command line (--window, --fullscreen, --mode,
-  // --fps-limit), in their order: the entry of kWalkSettings and its value.
+  // --fps-limit, --threads), in their order: the entry of kWalkSettings and its value.
   // They hold for this run; the file keeps its own values unless the user
   // changes them during the walk.
   std::vector<std::pair<int, settings::SettingValue>> settingOverrides;

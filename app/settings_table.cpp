@@ -11,6 +11,7 @@
 #include "app/main_loop.h"
 #include "lib/platform/keymap.h"
 #include "lib/settings/settings_file.h"
+#include "render/frame_pool.h"
 #include "world/game.h"
 
 namespace {
@@ -95,6 +96,13 @@ const WalkSetting kWalkSettings[] = {
       "the most frames per second when presenting by copy, 0 for no limit"},
      [](const MainLoop& loop) { return number(loop.fpsLimit); },
      [](MainLoop& loop, SettingValue v) { loop.fpsLimit = v.number; }},
+    {{"", "threads", SettingKind::kInteger, 0, render::FramePool::kMaxThreads, nullptr, 0, {0, 0},
+      "the threads that draw each frame, 0 for the processors this program may use, at most 8"},
+     [](const MainLoop& loop) { return number(loop.drawingThreads); },
+     [](MainLoop& loop, SettingValue v) {
+       loop.drawingThreads = v.number;
+       render::setDrawingThreads(v.number > 0 ? v.number : render::defaultDrawingThreads());
+     }},
     {{"", "mouse_sensitivity", SettingKind::kDecimal, 10, 100000, nullptr, 0, {1000, 0},
       "mouse counts are multiplied by this before they turn the view (1: as the counts come)"},
      [](const MainLoop& loop) { return thousandths(loop.mouse.sensitivity); },

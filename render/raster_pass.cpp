@@ -1,8 +1,10 @@
 // The raster passes: row by row from the first row that can show anything,
 // each pixel a wall texel (through the sampler bilinearMode selects), a floor
-// texel at or below the horizon, or left as it was. The direct pass writes
-// into the locked target; the banded pass fills two alternating band surfaces
-// and copies each finished band onto the target.
+// texel at or below the horizon, or 0. The direct pass writes into the locked
+// target; the banded pass fills two alternating band surfaces and copies each
+// finished band onto the target. The rows are shared out among the frame
+// pool's threads in chunks; each pixel has one writer, and the row drawer
+// (sampler and vector path) is chosen once per pass.
 //
 // The vector samplers use SSE registers, not the x87-aliased MMX ones, so no
 // packed-integer state has to be released before the floating-point floor
@@ -13,20 +15,24 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "lib/platform/i_thread.h"
 #include "render/floor_rows.h"
 #include "render/floor_runs.h"
+#include "render/frame_pool.h"
 #include "render/wall_columns.h"
+#include "render/vector_path.h"
 #include "render/wall_runs.h"
 #include "world/game.h"
 
 namespace render {
 namespace {
 
-// Everything one pass needs besides its output rows.
+// Everything one pass needs besides its output rows; shared read-only by the
+// threads that draw the rows.
 struct PassFrame {
   const Game* game;
   WallTables tables;
@@ -36,11 +42,7 @@ struct PassFrame {
   int firstRow;
   float cosHeading;
   float sinHeading;
-  // Write 0 into the pixels the rule leaves unwritten: the banded pass does,
-  // instead of clearing each band before drawing it.
-  bool fillGaps;
-  // The processor has AVX2 (and it is not switched off for a test).
-  bool avx2;
+  VectorPath path;
 };
 
 // The first row of the pass: rows above the highest wall top and above the
@@ -52,11 +54,23 @@ int firstRow(const Map& map, int halfH) {
   return static_cast<int>(top);
 }
 
-// One bit per column: does the column show wall in row y. Four columns per
-// step: rowBegin <= y < rowEnd.
-void markWallColumns(const WallTables& tables, int y, int padded) {
+// One bit per column: does the column show wall in row y
+// (rowBegin <= y < rowEnd). Plain, four columns per step with SSE2, eight
+// with AVX2.
+void markWallColumnsPlain(const WallTables& tables, uint64_t* coverage, int y) {
+  for (int word = 0; word < tables.padded / 64; ++word) {
+    uint64_t bits = 0;
+    for (int bit = 0; bit < 64; ++bit) {
+      const int x = word * 64 + bit;
+      bits |= static_cast<uint64_t>(tables.rowBegin[x] <= y && y < tables.rowEnd[x]) << bit;
+    }
+    coverage[word] = bits;
+  }
+}
+
+void markWallColumnsSse2(const WallTables& tables, uint64_t* coverage, int y) {
   const __m128i row = _mm_set1_epi32(y);
-  for (int word = 0; word < padded / 64; ++word) {
+  for (int word = 0; word < tables.padded / 64; ++word) {
     uint64_t bits = 0;
     for (int q = 0; q < 16; ++q) {
       const int x = word * 64 + q * 4;
@@ -65,14 +79,13 @@ void markWallColumns(const WallTables& tables, int y, int padded) {
       const __m128i wall = _mm_andnot_si128(_mm_cmpgt_epi32(begin, row), _mm_cmpgt_epi32(end, row));
       bits |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(wall))) << (q * 4);
     }
-    tables.coverage[word] = bits;
+    coverage[word] = bits;
   }
 }
 
-// The same, eight columns per step.
-__attribute__((target("avx2"))) void markWallColumnsAvx2(const WallTables& tables, int y, int padded) {
+__attribute__((target("avx2"))) void markWallColumnsAvx2(const WallTables& tables, uint64_t* coverage, int y) {
   const __m256i row = _mm256_set1_epi32(y);
-  for (int word = 0; word < padded / 64; ++word) {
+  for (int word = 0; word < tables.padded / 64; ++word) {
     uint64_t bits = 0;
     for (int q = 0; q < 8; ++q) {
       const int x = word * 64 + q * 8;
@@ -81,7 +94,7 @@ __attribute__((target("avx2"))) void markWallColumnsAvx2(const WallTables& table
       const __m256i wall = _mm256_andnot_si256(_mm256_cmpgt_epi32(begin, row), _mm256_cmpgt_epi32(end, row));
       bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(wall)))) << (q * 8);
     }
-    tables.coverage[word] = bits;
+    coverage[word] = bits;
   }
 }
 
@@ -99,40 +112,32 @@ int runEnd(const uint64_t* coverage, int x, bool wall, int width) {
   return end < width ? end : width;
 }
 
-template <class Wall>
-void drawWallRun(uint32_t* out, int y, const WallColumn* columns, int begin, int end, const Wall& wall) {
-  for (int x = begin; x < end; ++x) {
-    const WallColumn& c = columns[x];
-    out[x] = wall(c, c.v(y));
-  }
-}
-
 // One row: runs of wall columns through the sampler, runs between them floor
-// (at or below the horizon) or left alone.
-template <class Wall>
-void drawRow(uint32_t* out, int y, const PassFrame& frame, const Wall& wall, const FloorSpan* span) {
-  if (frame.avx2) {
-    markWallColumnsAvx2(frame.tables, y, frame.tables.padded);
+// (at or below the horizon) or 0. Every pixel of the row is written.
+template <class Wall, VectorPath kPath>
+void drawRow(uint32_t* out, int y, const PassFrame& frame, uint64_t* coverage, const Wall& wall,
+             const FloorSpan* span) {
+  if constexpr (kPath == VectorPath::kAvx2) {
+    markWallColumnsAvx2(frame.tables, coverage, y);
+  } else if constexpr (kPath == VectorPath::kSse2) {
+    markWallColumnsSse2(frame.tables, coverage, y);
   } else {
-    markWallColumns(frame.tables, y, frame.tables.padded);
+    markWallColumnsPlain(frame.tables, coverage, y);
   }
   const int width = frame.width;
   int x = 0;
-  bool isWall = (frame.tables.coverage[0] & 1) != 0;
+  bool isWall = (coverage[0] & 1) != 0;
   while (x < width) {
-    const int end = runEnd(frame.tables.coverage, x, isWall, width);
+    const int end = runEnd(coverage, x, isWall, width);
     if (isWall) {
-      int from = x;
-      if (Wall::kLanes != LaneFilter::kNone && frame.avx2 && frame.tables.lanes.fitLanes)
-        from = drawWallRunAvx2(Wall::kLanes, out, y, frame.tables.lanes, x, end);
-      drawWallRun(out, y, frame.tables.columns, from, end, wall);
+      drawWallColumns(out, y, frame.tables, x, end, wall, kPath == VectorPath::kAvx2);
     } else if (span != nullptr) {
-      if (frame.avx2) {
+      if constexpr (kPath == VectorPath::kAvx2) {
         drawFloorRunAvx2(out, *span, x, end);
       } else {
         drawFloorRun(out, *span, x, end);
       }
-    } else if (frame.fillGaps) {
+    } else {
       std::memset(out + x, 0, static_cast<size_t>(end - x) * sizeof(uint32_t));
     }
     x = end;
@@ -140,40 +145,71 @@ void drawRow(uint32_t* out, int y, const PassFrame& frame, const Wall& wall, con
   }
 }
 
-// Runs the rows of a pass; rowOutput(y) gives the output row of y, or null
-// to stop (a band that cannot be locked). False when stopped.
-template <class Wall, class RowOutput>
-bool drawRows(const PassFrame& frame, RowOutput& rowOutput) {
+// Rows [begin, end) of the target, row y written at base + (y - y0) * pitch;
+// rows above the pass's first row are filled with 0. `coverage` is the
+// drawing thread's own row scratch.
+using RowRange = void (*)(const PassFrame& frame, uint64_t* coverage, uint8_t* base, std::ptrdiff_t pitch, int y0,
+                          int begin, int end);
+
+template <class Wall, VectorPath kPath>
+void drawRowRange(const PassFrame& frame, uint64_t* coverage, uint8_t* base, std::ptrdiff_t pitch, int y0, int begin,
+                  int end) {
   const Wall wall{};
   const Game& game = *frame.game;
-  for (int y = frame.firstRow; y < frame.height; ++y) {
-    uint32_t* out = rowOutput(y);
-    if (out == nullptr) return false;
+  for (int y = begin; y < end; ++y) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y - y0) * pitch);
+    if (y < frame.firstRow) {
+      std::memset(out, 0, static_cast<size_t>(frame.width) * sizeof(uint32_t));
+      continue;
+    }
     if (y >= frame.halfH && game.rowTable != nullptr) {
       const FloorSpan span = floorSpanFromRow(game.rowTable[y - frame.halfH], y == frame.halfH, game,
                                               frame.cosHeading, frame.sinHeading, frame.width);
       if (span.texels != nullptr) {
-        drawRow(out, y, frame, wall, &span);
+        drawRow<Wall, kPath>(out, y, frame, coverage, wall, &span);
         continue;
       }
     }
-    drawRow(out, y, frame, wall, nullptr);
+    drawRow<Wall, kPath>(out, y, frame, coverage, wall, nullptr);
   }
-  return true;
 }
 
-template <class RowOutput>
-bool drawRowsWithSampler(const PassFrame& frame, int bilinearMode, bool byteMasks, RowOutput& rowOutput) {
+// The row drawer of a sampler and a vector path, chosen once per pass.
+template <VectorPath kPath>
+RowRange rowRangeOf(int bilinearMode, bool byteMasks) {
+  constexpr bool kSse2 = kPath != VectorPath::kPlain;
   switch (bilinearMode) {
     case 1:
-      return byteMasks ? drawRows<ByteMaskWall>(frame, rowOutput) : drawRows<MaskWall>(frame, rowOutput);
+      return byteMasks ? &drawRowRange<ByteMaskWallOf<kSse2>, kPath> : &drawRowRange<MaskWall, kPath>;
     case 2:
-      return drawRows<Lanes8Wall>(frame, rowOutput);
+      return &drawRowRange<Lanes8WallOf<kSse2>, kPath>;
     case 3:
-      return drawRows<Lanes16Wall>(frame, rowOutput);
+      return &drawRowRange<Lanes16WallOf<kSse2>, kPath>;
     default:
-      return drawRows<NearestWall>(frame, rowOutput);
+      return &drawRowRange<NearestWall, kPath>;
   }
+}
+
+RowRange rowRangeOf(VectorPath path, int bilinearMode, bool byteMasks) {
+  switch (path) {
+    case VectorPath::kAvx2: return rowRangeOf<VectorPath::kAvx2>(bilinearMode, byteMasks);
+    case VectorPath::kSse2: return rowRangeOf<VectorPath::kSse2>(bilinearMode, byteMasks);
+    case VectorPath::kPlain: break;
+  }
+  return rowRangeOf<VectorPath::kPlain>(bilinearMode, byteMasks);
+}
+
+// Rows [begin, end) of a locked surface set to 0.
+void zeroRows(uint8_t* pixels, std::ptrdiff_t pitch, int width, int begin, int end) {
+  for (int y = begin; y < end; ++y)
+    std::memset(pixels + static_cast<std::ptrdiff_t>(y) * pitch, 0, static_cast<size_t>(width) * sizeof(uint32_t));
+}
+
+// The same on a target that is not locked; nothing when it cannot be.
+void zeroTargetRows(KRVSurface* target, int begin, int end) {
+  if (begin >= end || !target->lock()) return;
+  zeroRows(target->pixels, target->pitch, target->width, begin, end);
+  target->unlock();
 }
 
 // Brings the row table up to date; true when it had to be rebuilt.
@@ -183,36 +219,96 @@ bool refreshRowTable(Game& game, KRVSurface* target) {
   return true;
 }
 
-// Sets up a pass for the target: row table, wall columns, first row. False
-// when the column scratch cannot be had.
-bool preparePass(Game& game, KRVSurface* target, bool fillGaps, PassFrame& frame, bool& byteMasks) {
+// The wall tables of the frame from the map's hits, the columns shared out
+// among the pool's threads; returns what they say about the frame.
+WallColumnsSummary prepareColumns(const Game& game, int width, int height, WallTables& tables) {
+  const bool bilinear = game.bilinearMode != 0;
+  FramePool& pool = framePool();
+  if (pool.threads() <= 1) return prepareWallColumnRange(game.map, width, height, bilinear, tables, 0, tables.padded);
+  struct alignas(64) Part {
+    WallColumnsSummary summary;
+  };
+  Part parts[FramePool::kMaxThreads];
+  WorkChunks chunks;
+  chunks.reset(tables.padded, pool.chunkSize(tables.padded, 64));
+  auto prepare = [&](int participant) {
+    WallColumnsSummary mine;
+    int begin = 0, end = 0;
+    while (chunks.take(begin, end)) {
+      const WallColumnsSummary part = prepareWallColumnRange(game.map, width, height, bilinear, tables, begin, end);
+      mine.byteMasks = mine.byteMasks && part.byteMasks;
+      mine.fitLanes = mine.fitLanes && part.fitLanes;
+    }
+    parts[participant].summary = mine;
+  };
+  pool.run(prepare, true);
+  WallColumnsSummary all;
+  for (int p = 0; p < pool.threads(); ++p) {
+    all.byteMasks = all.byteMasks && parts[p].summary.byteMasks;
+    all.fitLanes = all.fitLanes && parts[p].summary.fitLanes;
+  }
+  return all;
+}
+
+// Sets up a pass for the target: wall columns, first row, the row drawer.
+// False when the column scratch cannot be had.
+bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, RowRange& rows) {
   frame.game = &game;
-  frame.fillGaps = fillGaps;
-  frame.avx2 = useAvx2();
+  frame.path = vectorPath();
   frame.width = target->width;
   frame.height = target->height;
   frame.halfH = target->height / 2;
   frame.cosHeading = std::cos(game.heading);
   frame.sinHeading = std::sin(game.heading);
   if (!wallTables(frame.width, frame.tables)) return false;
-  byteMasks = prepareWallColumns(game.map, frame.width, frame.height, game.bilinearMode != 0, frame.tables);
+  const WallColumnsSummary summary = prepareColumns(game, frame.width, frame.height, frame.tables);
+  frame.tables.lanes.fitLanes = summary.fitLanes;
   frame.firstRow = firstRow(game.map, frame.halfH);
+  rows = rowRangeOf(frame.path, game.bilinearMode, summary.byteMasks);
   return true;
 }
 
+// Rows [begin, end) of the target drawn into a surface whose first row is
+// target row y0, in chunks claimed by the pool's threads.
+struct RowJob {
+  const PassFrame* frame;
+  RowRange rows;
+  uint8_t* base;
+  std::ptrdiff_t pitch;
+  int y0;
+  WorkChunks chunks;
+
+  void start(int begin, int end, int chunk) {
+    chunks.reset(end - begin, chunk);
+    first = begin;
+  }
+  static void run(void* context, int participant) {
+    RowJob& job = *static_cast<RowJob*>(context);
+    uint64_t* coverage = job.frame->tables.coverageOf(participant);
+    int begin = 0, end = 0;
+    while (job.chunks.take(begin, end))
+      job.rows(*job.frame, coverage, job.base, job.pitch, job.y0, job.first + begin, job.first + end);
+  }
+  int first = 0;
+};
+
 // The direct pass; the marker is the red "!" of a frame whose row table was
-// rebuilt.
+// rebuilt. Every pixel of the target is written: rows above the first row
+// and the pixels the rule leaves unwritten with 0, so that the frame needs
+// no clear before it.
 bool drawDirect(Game& game, KRVSurface* target, bool marker) {
   if (target->width <= 0 || target->height <= 0) return true;
   if (!target->lock()) return false;
   const bool rebuilt = refreshRowTable(game, target);
   PassFrame frame{};
-  bool byteMasks = true;
-  if (preparePass(game, target, false, frame, byteMasks)) {
-    uint8_t* pixels = target->pixels;
-    const std::ptrdiff_t pitch = target->pitch;
-    auto rowOutput = [&](int y) { return reinterpret_cast<uint32_t*>(pixels + y * pitch); };
-    drawRowsWithSampler(frame, game.bilinearMode, byteMasks, rowOutput);
+  RowRange rows = nullptr;
+  if (preparePass(game, target, frame, rows)) {
+    FramePool& pool = framePool();
+    RowJob job{&frame, rows, target->pixels, target->pitch, 0, {}};
+    job.start(0, frame.height, pool.chunkSize(frame.height, 2));
+    pool.run(&RowJob::run, &job, false);
+  } else {
+    zeroRows(target->pixels, target->pitch, target->width, 0, target->height);
   }
   target->unlock();
   if (rebuilt && marker) target->drawText(320, 0, 255, nullptr, "!");
@@ -255,15 +351,24 @@ bool Game::drawSceneBanded(KRVSurface* target) {
   // Bands are a tenth of the target; below 10 rows they would be empty, so
   // such a target is drawn directly.
   if (target->height < render::kBandsPerScreen) return render::drawDirect(*this, target, false);
-  if (!prepareBands(target)) return false;
+  if (!prepareBands(target)) {
+    // Nothing is drawn; the target still gets its 0, as from a clear.
+    target->clear(0);
+    return false;
+  }
 
   platform::setCurrentThreadPriority(platform::kThreadPriorityAboveNormal);
   render::refreshRowTable(*this, target);
   render::PassFrame frame{};
-  bool byteMasks = true;
+  render::RowRange rows = nullptr;
   bool drawn = false;
   const int bandHeight = bandSurface->height;
-  if (bandHeight > 0 && render::preparePass(*this, target, true, frame, byteMasks)) {
+  const int height = target->height;
+  if (bandHeight <= 0 || !render::preparePass(*this, target, frame, rows)) {
+    target->clear(0);
+  } else if (!bandSurface->lock()) {
+    target->clear(0);
+  } else {
     // Every pixel of a band is written (gaps with 0), so the bands need no
     // clearing: the target receives the same pixels as from cleared bands.
     //
@@ -272,32 +377,43 @@ bool Game::drawSceneBanded(KRVSurface* target) {
     // band's copy writes them in one burst, and a bare fill of the target
     // already costs more than a tenth of a nearest-filter frame. The row
     // copy (the C library's, a string move here) measured faster than
-    // vector loops, streaming stores and one move per band; handing the
-    // other band on row by row while this one is drawn, even woven into
-    // the pixel loops, bought a few percent at most.
-    if (bandSurface->lock()) {
-      int used = 0;  // rows of the current band
-      auto rowOutput = [&](int y) -> uint32_t* {
-        if (used == bandHeight) {
-          bandSurface->unlock();
-          bandSurface->blit(target, 0, y - used, nullptr, nullptr);
-          KRVSurface* drawnBand = bandSurface;
-          bandSurface = spareBandSurface;
-          spareBandSurface = drawnBand;
-          if (!bandSurface->lock()) return nullptr;
-          used = 0;
-        }
-        uint32_t* row = reinterpret_cast<uint32_t*>(bandSurface->pixels + static_cast<std::ptrdiff_t>(used) * bandSurface->pitch);
-        ++used;
-        return row;
-      };
-      drawn = render::drawRowsWithSampler(frame, bilinearMode, byteMasks, rowOutput);
-      if (drawn) {
-        bandSurface->unlock();
-        // The band goes whole; the copy clips the rows below the target.
-        bandSurface->blit(target, 0, frame.height - used, nullptr, nullptr);
+    // vector loops, streaming stores and one move per band.
+    //
+    // With the pool, the workers draw the next band into the spare surface
+    // while this thread copies the finished one, then it joins them.
+    render::FramePool& pool = render::framePool();
+    const int chunk = pool.chunkSize(bandHeight, 2);
+    auto bandJob = [&](KRVSurface* band, int y) {
+      return render::RowJob{&frame, rows, band->pixels, band->pitch, y, {}};
+    };
+    int y = frame.firstRow;  // the first row of the band being drawn
+    render::RowJob job = bandJob(bandSurface, y);
+    job.start(y, std::min(y + bandHeight, height), chunk);
+    pool.begin(&render::RowJob::run, &job, y + bandHeight < height);
+    // Meanwhile the rows above the first one, which no band covers.
+    render::zeroTargetRows(target, 0, frame.firstRow);
+    pool.join();
+    drawn = true;
+    for (int next = y + bandHeight; next < height; next += bandHeight) {
+      if (!spareBandSurface->lock()) {
+        drawn = false;
+        break;
       }
+      render::RowJob nextJob = bandJob(spareBandSurface, next);
+      nextJob.start(next, std::min(next + bandHeight, height), chunk);
+      pool.begin(&render::RowJob::run, &nextJob, next + bandHeight < height);
+      bandSurface->unlock();
+      bandSurface->blit(target, 0, y, nullptr, nullptr);
+      pool.join();
+      std::swap(bandSurface, spareBandSurface);
+      y = next;
     }
+    // The last band drawn goes whole; the copy clips the rows below the
+    // target.
+    bandSurface->unlock();
+    bandSurface->blit(target, 0, y, nullptr, nullptr);
+    // A band that could not be locked leaves the rows from it on undrawn.
+    if (!drawn) render::zeroTargetRows(target, y + bandHeight, height);
   }
   platform::setCurrentThreadPriority(platform::kThreadPriorityNormal);
   return drawn;

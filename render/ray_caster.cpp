@@ -1,12 +1,14 @@
 // The grid ray caster: one ray per target column through the level grid,
 // first against the vertical grid lines, then against the horizontal ones,
 // giving each column its wall span, texture coordinates, MIP level and
-// shading side. Also the smallest wall top, where the raster pass starts.
+// shading side; the columns are shared out among the frame pool's threads.
+// Also the smallest wall top, where the raster pass starts.
 #include <cmath>
 #include <new>
 
 #include "lib/display/surface.h"
 #include "render/fixed_point.h"
+#include "render/frame_pool.h"
 #include "world/game.h"
 #include "world/map.h"
 #include "world/mip_texture.h"
@@ -52,53 +54,78 @@ uint8_t wallLevel(uint32_t vStep, const MipTexture& texture) {
   return static_cast<uint8_t>(level);
 }
 
-}  // namespace
+// What every column's ray shares within one frame.
+struct RayFrame {
+  int32_t columns;
+  int32_t halfH;
+  int32_t cellX;
+  int32_t cellY;
+};
 
-bool Map::castRays(KRVSurface* target) {
-  if (target == nullptr || game == nullptr || layout == nullptr || textures == nullptr) return true;
-  const Game& camera = *game;
-  const int32_t columns = target->width;
-  const int32_t halfH = target->height / 2;
-  if (columns <= 0) return true;
+// Makes the column tables fit the target (built only when the width
+// changes). False when there is nothing to cast.
+bool prepareRays(Map& map, const KRVSurface& target, RayFrame& frame) {
+  if (map.game == nullptr || map.layout == nullptr || map.textures == nullptr) return false;
+  const Game& camera = *map.game;
+  const int32_t columns = target.width;
+  if (columns <= 0) return false;
 
-  const float invCell = 1.0f / cellSize;
-  const int32_t cellX = cellIndex(camera.posX, invCell, width);
-  const int32_t cellY = cellIndex(camera.posY, invCell, height);
+  const float invCell = 1.0f / map.cellSize;
+  frame.columns = columns;
+  frame.halfH = target.height / 2;
+  frame.cellX = cellIndex(camera.posX, invCell, map.width);
+  frame.cellY = cellIndex(camera.posY, invCell, map.height);
 
   // A new width, or a new projection distance at the same width (the
   // desktop mode's window made taller or shorter), makes the tables again.
-  if (columns != columnCount || camera.viewWidth != columnViewWidth) {
-    delete[] columnHits;
-    delete[] columnRays;
-    columnHits = nullptr;
-    columnRays = nullptr;
-    columnCount = 0;
+  if (columns != map.columnCount || camera.viewWidth != map.columnViewWidth) {
+    delete[] map.columnHits;
+    delete[] map.columnRays;
+    map.columnHits = nullptr;
+    map.columnRays = nullptr;
+    map.columnCount = 0;
   }
-  if (columnHits == nullptr || columnRays == nullptr) {
-    delete[] columnHits;
-    delete[] columnRays;
-    columnHits = new (std::nothrow) ColumnHit[columns];
-    columnRays = new (std::nothrow) ColumnRay[columns];
-    if (columnHits == nullptr || columnRays == nullptr) {
-      delete[] columnHits;
-      delete[] columnRays;
-      columnHits = nullptr;
-      columnRays = nullptr;
-      return true;
+  if (map.columnHits == nullptr || map.columnRays == nullptr) {
+    delete[] map.columnHits;
+    delete[] map.columnRays;
+    map.columnHits = new (std::nothrow) ColumnHit[columns];
+    map.columnRays = new (std::nothrow) ColumnRay[columns];
+    if (map.columnHits == nullptr || map.columnRays == nullptr) {
+      delete[] map.columnHits;
+      delete[] map.columnRays;
+      map.columnHits = nullptr;
+      map.columnRays = nullptr;
+      return false;
     }
-    columnCount = columns;
-    columnViewWidth = camera.viewWidth;
+    map.columnCount = columns;
+    map.columnViewWidth = camera.viewWidth;
     for (int32_t i = 0; i < columns; ++i) {
       const float t = static_cast<float>(i - columns / 2);
-      columnRays[i].angleOffset = kHalfPi - std::atan(t / camera.viewWidth);
-      columnRays[i].distanceFactor = std::hypot(camera.viewWidth, t);
+      map.columnRays[i].angleOffset = kHalfPi - std::atan(t / camera.viewWidth);
+      map.columnRays[i].distanceFactor = std::hypot(camera.viewWidth, t);
     }
   }
+  return true;
+}
 
+// The rays of columns [begin, end): each column reads only its own ray
+// record and writes only its own hit, so columns may be cast in any order
+// and by any thread.
+void castColumns(const Map& map, const RayFrame& frame, int32_t begin, int32_t end) {
+  const Game& camera = *map.game;
+  const float cellSize = map.cellSize;
+  const float wallHeight = map.wallHeight;
+  const int32_t width = map.width;
+  const int32_t height = map.height;
+  const char* layout = map.layout;
+  const float invCell = 1.0f / cellSize;
+  const int32_t cellX = frame.cellX;
+  const int32_t cellY = frame.cellY;
+  const int32_t halfH = frame.halfH;
   const float posX = camera.posX;
   const float posY = camera.posY;
-  for (int32_t i = 0; i < columns; ++i) {
-    float theta = columnRays[i].angleOffset + camera.heading;
+  for (int32_t i = begin; i < end; ++i) {
+    float theta = map.columnRays[i].angleOffset + camera.heading;
     if (theta > kTwoPi) theta -= kTwoPi;
     if (theta < 0.0f) theta += kTwoPi;
     const int32_t stepY = theta <= kPi ? 1 : -1;
@@ -175,8 +202,8 @@ bool Map::castRays(KRVSurface* target) {
       }
     }
 
-    ColumnHit& hit = columnHits[i];
-    MipTexture* texture = code == ' ' ? nullptr : textures[static_cast<unsigned char>(code)];
+    ColumnHit& hit = map.columnHits[i];
+    MipTexture* texture = code == ' ' ? nullptr : map.textures[static_cast<unsigned char>(code)];
     // A texture that failed to load (or cannot be sampled as a wall) makes an
     // invisible wall: the ray stops, the column shows no wall.
     if (texture != nullptr && !texture->usableAsWall()) texture = nullptr;
@@ -184,7 +211,7 @@ bool Map::castRays(KRVSurface* target) {
     if (texture == nullptr) continue;
 
     // Pixels per world unit; infinite when the eye stands on the wall.
-    const float s = static_cast<float>(columnRays[i].distanceFactor / std::sqrt(d2));
+    const float s = static_cast<float>(map.columnRays[i].distanceFactor / std::sqrt(d2));
     hit.u = render::truncLow32(static_cast<double>(offset / cellSize) * kTwoTo32);
     // Beyond 2^32 (a wall less than a pixel high) the step saturates; the
     // wall then takes the coarsest level.
@@ -194,6 +221,26 @@ bool Map::castRays(KRVSurface* target) {
     hit.level = camera.mipMode > 0 ? wallLevel(hit.vStep, *texture) : 0;
     hit.side = side;
   }
+}
+
+}  // namespace
+
+bool Map::castRays(KRVSurface* target) {
+  RayFrame frame{};
+  if (target == nullptr || !prepareRays(*this, *target, frame)) return true;
+  render::FramePool& pool = render::framePool();
+  if (pool.threads() <= 1) {
+    castColumns(*this, frame, 0, frame.columns);
+    return true;
+  }
+  render::WorkChunks chunks;
+  chunks.reset(frame.columns, pool.chunkSize(frame.columns, 16));
+  auto cast = [&](int) {
+    int begin = 0, end = 0;
+    while (chunks.take(begin, end)) castColumns(*this, frame, begin, end);
+  };
+  // The raster pass follows at once.
+  pool.run(cast, true);
   return true;
 }
 

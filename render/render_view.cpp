@@ -1,7 +1,10 @@
 // The 3D view of a frame: walls and floor through the ray caster and one of
-// the raster passes, or the floor alone with walls off.
+// the raster passes, or the floor alone with walls off. The view writes every
+// pixel of the back surface (0 where it shows nothing), so the frame needs no
+// clear before it; where a pass cannot draw, the surface is cleared instead.
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
+#include "render/floor_pass.h"
 #include "world/game.h"
 
 void Game::renderView() {
@@ -10,11 +13,13 @@ void Game::renderView() {
   viewWidth = projectionDistance();
   if (wallsEnabled != 0) {
     map.castRays(back);
-    if (extraBuffering)
+    // The banded pass fills what it does not draw itself.
+    if (extraBuffering) {
       drawSceneBanded(back);
-    else
-      drawScene(back);
-  } else if (floor != nullptr) {
-    floor->draw(back, 0);
+    } else if (!drawScene(back)) {
+      back->clear(0);
+    }
+  } else if (floor == nullptr || !render::drawFloor(*floor, back, 0, true)) {
+    back->clear(0);
   }
 }

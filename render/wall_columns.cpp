@@ -5,26 +5,19 @@
 #include <memory>
 #include <new>
 
+#include "render/frame_pool.h"
 #include "world/map.h"
 #include "world/mip_texture.h"
 
 namespace render {
 
 namespace {
-bool avx2Allowed = true;
 constexpr int kLaneFields = 6;  // the uint32_t arrays of WallLanes
+constexpr int kWordsPerLine = 8;  // 64-bit words in a cache line
 }  // namespace
 
-bool useAvx2() {
-  static const bool present = __builtin_cpu_supports("avx2");
-  return present && avx2Allowed;
-}
-
-void allowAvx2(bool allowed) { avx2Allowed = allowed; }
-
-void setLanes(WallLanes& lanes, int x, const WallColumn& c, bool bilinear) {
+bool setLanes(WallLanes& lanes, int x, const WallColumn& c, bool bilinear) {
   lanes.texels[x] = reinterpret_cast<uintptr_t>(bilinear ? c.rowPairs : c.texels);
-  if (bilinear && c.rowPairs == nullptr) lanes.fitLanes = false;
   lanes.originRow[x] = c.originRow;
   lanes.vStep[x] = c.vStep;
   lanes.k[x] = c.k;
@@ -32,13 +25,13 @@ void setLanes(WallLanes& lanes, int x, const WallColumn& c, bool bilinear) {
   lanes.lastRow[x] = c.side - 1;
   lanes.fu[x] = c.fu;
   lanes.keepMask[x] = c.keepMask;
-  if (c.k > 14) lanes.fitLanes = false;
+  return c.k <= 14 && !(bilinear && c.rowPairs == nullptr);
 }
 
-bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables) {
-  bool byteMasks = true;
-  tables.lanes.fitLanes = true;
-  for (int x = 0; x < tables.padded; ++x) {
+WallColumnsSummary prepareWallColumnRange(const Map& map, int width, int height, bool bilinear, WallTables& tables,
+                                          int begin, int end) {
+  WallColumnsSummary summary;
+  for (int x = begin; x < end; ++x) {
     WallColumn& c = tables.columns[x];
     c = WallColumn{};
     tables.rowBegin[x] = 0;
@@ -75,13 +68,19 @@ bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, Wa
       const uint32_t* pairs =
           texture->rowPairs != nullptr ? texture->rowPairs[(hit.side == 0 ? 0 : texture->levelCount) + hit.level] : nullptr;
       c.rowPairs = pairs != nullptr ? pairs + 2 * u.index : nullptr;
-      if (!masksAreWholeBytes(texture->redMask, texture->greenMask, texture->blueMask)) byteMasks = false;
+      if (!masksAreWholeBytes(texture->redMask, texture->greenMask, texture->blueMask)) summary.byteMasks = false;
     } else {
       c.texels = level + (hit.u >> (32 - k));
     }
-    setLanes(tables.lanes, x, c, bilinear);
+    if (!setLanes(tables.lanes, x, c, bilinear)) summary.fitLanes = false;
   }
-  return byteMasks;
+  return summary;
+}
+
+bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables) {
+  const WallColumnsSummary summary = prepareWallColumnRange(map, width, height, bilinear, tables, 0, tables.padded);
+  tables.lanes.fitLanes = summary.fitLanes;
+  return summary.byteMasks;
 }
 
 bool wallTables(int width, WallTables& tables) {
@@ -93,16 +92,20 @@ bool wallTables(int width, WallTables& tables) {
     std::unique_ptr<int32_t[]> originRow;
     std::unique_ptr<uint32_t[]> fields;  // vStep, k, down, lastRow, fu, keepMask
     int padded = 0;
+    int coverageStride = 0;
   };
   static Storage storage;
   if (width <= 0) return false;
   if (width > storage.padded) {
     const int padded = (width + 63) / 64 * 64;
+    const int stride = (padded / 64 + kWordsPerLine - 1) / kWordsPerLine * kWordsPerLine;
     storage.padded = 0;
     storage.columns.reset(new (std::nothrow) WallColumn[padded]);
     storage.rowBegin.reset(new (std::nothrow) int32_t[padded]);
     storage.rowEnd.reset(new (std::nothrow) int32_t[padded]);
-    storage.coverage.reset(new (std::nothrow) uint64_t[padded / 64]);
+    // One cache line more, so the participants' parts can start on lines.
+    storage.coverage.reset(
+        new (std::nothrow) uint64_t[static_cast<size_t>(stride) * FramePool::kMaxThreads + kWordsPerLine]);
     storage.texels.reset(new (std::nothrow) uint64_t[padded]);
     storage.originRow.reset(new (std::nothrow) int32_t[padded]);
     storage.fields.reset(new (std::nothrow) uint32_t[static_cast<size_t>(padded) * kLaneFields]);
@@ -110,11 +113,14 @@ bool wallTables(int width, WallTables& tables) {
         !storage.originRow || !storage.fields)
       return false;
     storage.padded = padded;
+    storage.coverageStride = stride;
   }
   tables.columns = storage.columns.get();
   tables.rowBegin = storage.rowBegin.get();
   tables.rowEnd = storage.rowEnd.get();
-  tables.coverage = storage.coverage.get();
+  const uintptr_t coverage = reinterpret_cast<uintptr_t>(storage.coverage.get());
+  tables.coverage = reinterpret_cast<uint64_t*>((coverage + 63) & ~uintptr_t{63});
+  tables.coverageStride = storage.coverageStride;
   WallLanes& lanes = tables.lanes;
   lanes.texels = storage.texels.get();
   lanes.originRow = storage.originRow.get();

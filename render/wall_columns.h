@@ -41,7 +41,7 @@ struct WallColumn {
 // The per-frame column tables of a pass: the sampling state of every column,
 // and the wall rows of every column once more as two plain arrays (the rows
 // [rowBegin, rowEnd) of the target), so that which columns of a row show wall
-// can be found four columns at a time. Arrays hold `padded` entries (a
+// can be found four or eight columns at a time. Arrays hold `padded` entries (a
 // multiple of 64); entries past the target width show no wall.
 //
 // The wall state is kept a second time as one array per field (WallLanes),
@@ -66,29 +66,44 @@ struct WallTables {
   WallColumn* columns = nullptr;
   int32_t* rowBegin = nullptr;
   int32_t* rowEnd = nullptr;
-  uint64_t* coverage = nullptr;  // one bit per column of the current row
+  // One bit per column of the row a participant of the frame pool draws:
+  // coverageWords words each, participant p's at coverage + p * coverageStride
+  // (cache lines apart, so no two threads write one line).
+  uint64_t* coverage = nullptr;
+  int coverageStride = 0;
   WallLanes lanes;
   int padded = 0;
+
+  uint64_t* coverageOf(int participant) const { return coverage + static_cast<size_t>(participant) * coverageStride; }
 };
 
-// Tables for at least `width` columns; they grow only when a wider target
-// comes along, so an ordinary frame allocates nothing. False when the memory
-// cannot be had.
+// Tables for at least `width` columns and for every participant the frame
+// pool can have; they grow only when a wider target comes along, so an
+// ordinary frame allocates nothing. False when the memory cannot be had.
 bool wallTables(int width, WallTables& tables);
 
-// Fills the tables for a target of width x height from the map's hits.
-// Columns beyond the hits the map holds show no wall. Returns false when
-// some wall's colour masks are not whole bytes (the mask filter then takes
-// its general form).
+// What the columns of a frame say about the whole frame.
+struct WallColumnsSummary {
+  // Every wall's colour masks are whole bytes (else the mask filter takes
+  // its general form).
+  bool byteMasks = true;
+  // The AVX2 runs may draw the frame (WallLanes::fitLanes).
+  bool fitLanes = true;
+};
+
+// Fills the table entries of columns [begin, end) (of the padded range) for
+// a target of width x height from the map's hits. Columns beyond the hits
+// the map holds show no wall. Entries of different columns are independent,
+// so ranges may be filled by different threads.
+WallColumnsSummary prepareWallColumnRange(const Map& map, int width, int height, bool bilinear, WallTables& tables,
+                                          int begin, int end);
+
+// All columns; sets tables.lanes.fitLanes. Returns the byteMasks summary.
 bool prepareWallColumns(const Map& map, int width, int height, bool bilinear, WallTables& tables);
 
-// Copies the sampling state of a wall column into the lane arrays at x.
-void setLanes(WallLanes& lanes, int x, const WallColumn& c, bool bilinear);
-
-// Whether the pass may use AVX2: the processor has it and it has not been
-// switched off (tests switch it off to check the SSE2 forms as well).
-bool useAvx2();
-void allowAvx2(bool allowed);
+// Copies the sampling state of a wall column into the lane arrays at x;
+// false when the column does not fit the AVX2 runs.
+bool setLanes(WallLanes& lanes, int x, const WallColumn& c, bool bilinear);
 
 // The bilinear footprint of a wall pixel: its two texel rows and the vertical
 // fraction.
@@ -135,30 +150,40 @@ struct MaskWall {
   }
 };
 
+// The packed filters with SSE2 (kSse2) or in plain integer code.
+inline uint32_t lanes8(const WallFootprint& f, uint32_t fu, bool sse2) {
+  return sse2 ? filterLanes8Sse2(f.row0, f.row1, fu, f.fv)
+              : filterLanes8(f.row0[0], f.row0[1], f.row1[0], f.row1[1], fu, f.fv);
+}
+inline uint32_t lanes16(const WallFootprint& f, uint32_t fu, bool sse2) {
+  return sse2 ? filterLanes16Sse2(f.row0, f.row1, fu, f.fv)
+              : filterLanes16(f.row0[0], f.row0[1], f.row1[0], f.row1[1], fu, f.fv);
+}
+
 // Mode 1 when every mask is a whole byte: the 8-bit lane filter with the
 // bytes outside the masks cleared gives the same value.
-struct ByteMaskWall {
+template <bool kSse2>
+struct ByteMaskWallOf {
   static constexpr LaneFilter kLanes = LaneFilter::kLanes8Masked;
   uint32_t operator()(const WallColumn& c, uint32_t v) const {
-    const WallFootprint f = wallFootprint(c, v);
-    return filterLanes8Sse2(f.row0, f.row1, c.fu, f.fv) & c.keepMask;
+    return lanes8(wallFootprint(c, v), c.fu, kSse2) & c.keepMask;
   }
 };
 
-struct Lanes8Wall {
+template <bool kSse2>
+struct Lanes8WallOf {
   static constexpr LaneFilter kLanes = LaneFilter::kLanes8;
-  uint32_t operator()(const WallColumn& c, uint32_t v) const {
-    const WallFootprint f = wallFootprint(c, v);
-    return filterLanes8Sse2(f.row0, f.row1, c.fu, f.fv);
-  }
+  uint32_t operator()(const WallColumn& c, uint32_t v) const { return lanes8(wallFootprint(c, v), c.fu, kSse2); }
 };
 
-struct Lanes16Wall {
+template <bool kSse2>
+struct Lanes16WallOf {
   static constexpr LaneFilter kLanes = LaneFilter::kLanes16;
-  uint32_t operator()(const WallColumn& c, uint32_t v) const {
-    const WallFootprint f = wallFootprint(c, v);
-    return filterLanes16Sse2(f.row0, f.row1, c.fu, f.fv);
-  }
+  uint32_t operator()(const WallColumn& c, uint32_t v) const { return lanes16(wallFootprint(c, v), c.fu, kSse2); }
 };
+
+using ByteMaskWall = ByteMaskWallOf<true>;
+using Lanes8Wall = Lanes8WallOf<true>;
+using Lanes16Wall = Lanes16WallOf<true>;
 
 }  // namespace render

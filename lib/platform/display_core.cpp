@@ -1,8 +1,11 @@
 // The display services on plain memory: surface records, lock, fill, the
-// clipped 1:1 copy with its colour key, flip by swapping memory, device
-// contexts and the lost-surface state. The back ends add showing frames,
-// window checks and fault injection through display_backend.
+// clipped 1:1 copy with its colour key (four pixels tested at a time, so a
+// mostly transparent panel costs about what it draws), flip by swapping
+// memory, device contexts and the lost-surface state. The back ends add
+// showing frames, window checks and fault injection through display_backend.
 #include "lib/platform/display_core.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -96,6 +99,33 @@ uint32_t keyedBits(const DisplaySurface& surface) {
   return surface.bytesPerPixel == 2 ? 0xFFFFu : 0xFFFFFFFFu;
 }
 
+// A colour-keyed row of 32-bit pixels, left to right: four pixels are tested
+// at a time, and a group that holds only key pixels (most of a panel of text)
+// costs one test; the others are copied pixel by pixel as the plain loop
+// does. The range test runs on values with the top bit flipped, so that the
+// signed compares order them as unsigned.
+void copyKeyedRow32(uint32_t* to, const uint32_t* from, int columns, uint32_t mask, uint32_t low, uint32_t high) {
+  const __m128i flip = _mm_set1_epi32(static_cast<int>(0x80000000u));
+  const __m128i bits = _mm_set1_epi32(static_cast<int>(mask));
+  const __m128i lowest = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(low)), flip);
+  const __m128i highest = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(high)), flip);
+  int i = 0;
+  for (; i + 4 <= columns; i += 4) {
+    const __m128i value =
+        _mm_xor_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), bits), flip);
+    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(lowest, value), _mm_cmpgt_epi32(value, highest));
+    if (_mm_movemask_epi8(outside) == 0) continue;  // four key pixels
+    for (int j = i; j < i + 4; ++j) {
+      const uint32_t v = from[j] & mask;
+      if (v < low || v > high) to[j] = from[j];
+    }
+  }
+  for (; i < columns; ++i) {
+    const uint32_t v = from[i] & mask;
+    if (v < low || v > high) to[i] = from[i];
+  }
+}
+
 template <typename Pixel>
 void copyRows(DisplaySurface& destination, int x, int y, const DisplaySurface& source, const DisplayRect& rect,
               bool keyed) {
@@ -116,6 +146,14 @@ void copyRows(DisplaySurface& destination, int x, int y, const DisplaySurface& s
     if (!keyed) {
       std::memmove(to, from, rowBytes);
       continue;
+    }
+    // Another surface, or rows that do not overlap: any order will do.
+    if constexpr (sizeof(Pixel) == 4) {
+      if (!leftward) {
+        copyKeyedRow32(reinterpret_cast<uint32_t*>(to), reinterpret_cast<const uint32_t*>(from), columns, mask, low,
+                       high);
+        continue;
+      }
     }
     for (int i = 0; i < columns; ++i) {
       const int column = leftward ? columns - 1 - i : i;

@@ -2,6 +2,7 @@
 // refuse a command line (each naming what is at fault), and a usage text that
 // lists every option of the table.
 #include "app/options.h"
+#include "app/settings_table.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ TEST(ProgramOptions, NoArgumentsGiveTheDefaults) {
   EXPECT_TRUE(options.recordFile.empty() && options.playFile.empty() && options.timedemoFile.empty());
   EXPECT_TRUE(options.dataFolder.empty());
   EXPECT_FALSE(options.headless || options.help || options.version);
+  EXPECT_TRUE(options.settingOverrides.empty());  // the settings file's, or the renderer's default
 }
 
 TEST(ProgramOptions, EachOptionStoresItsValue) {
@@ -39,6 +41,18 @@ TEST(ProgramOptions, EachOptionStoresItsValue) {
   ASSERT_TRUE(parse({"--headless", "--timedemo", "c.demo"}, options, problem)) << problem;
   EXPECT_EQ(options.timedemoFile, "c.demo");
   EXPECT_TRUE(options.headless);
+  // --threads sets the threads setting for this run.
+  const auto threadsGiven = [&options] {
+    const int entry = walkSettingIndex("threads");
+    for (const auto& [index, value] : options.settingOverrides) {
+      if (index == entry) return value.number;
+    }
+    return -1;
+  };
+  ASSERT_TRUE(parse({"--threads", "1"}, options, problem)) << problem;
+  EXPECT_EQ(threadsGiven(), 1);
+  ASSERT_TRUE(parse({"--threads=64", "--timedemo", "c.demo"}, options, problem)) << problem;
+  EXPECT_EQ(threadsGiven(), 64);
   ASSERT_TRUE(parse({"--help"}, options, problem));
   EXPECT_TRUE(options.help);
   ASSERT_TRUE(parse({"--version"}, options, problem));
@@ -64,6 +78,10 @@ TEST(ProgramOptions, BadCommandLinesAreRefusedNamingTheFault) {
       {{"--headless", "--play", "p.demo"}, "'--headless'"},
       {{"--record", "a", "--play", "b"}, "'--record'"},
       {{"--play", "a", "--timedemo", "b"}, "'--timedemo'"},
+      {{"--threads", "65"}, "'--threads'"},
+      {{"--threads", "-2"}, "'--threads'"},
+      {{"--threads", "8x"}, "'--threads'"},
+      {{"--threads"}, "'--threads'"},
   };
   for (const Case& c : cases) {
     ProgramOptions options;

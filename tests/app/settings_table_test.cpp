@@ -11,6 +11,7 @@
 #include "app/run_settings.h"
 #include "app/settings_table.h"
 #include "lib/platform/keymap.h"
+#include "render/frame_pool.h"
 #include "lib/settings/settings_text.h"
 #include "tests/app/app_fixture.h"
 
@@ -88,6 +89,19 @@ TEST_F(SettingsTableTest, TheKeysOfTheFileAreTheWalksKeysAndAFaultyLineKeepsItsD
   after << std::ifstream(path).rdbuf();
   EXPECT_EQ(after.str(), text);
   std::filesystem::remove_all(folder);
+}
+
+// The threads line reaches the renderer, and 0 gives back its default.
+TEST_F(SettingsTableTest, TheThreadsSettingSetsTheRenderersThreads) {
+  WalkValues values = settings::defaultValues(walkSettingsTable());
+  setWalkValue(values, "threads", settings::SettingValue{3, 0});
+  putWalkValues(*loop, values);
+  EXPECT_EQ(render::drawingThreads(), 3);
+  EXPECT_EQ(readWalkValues(*loop), values);
+  setWalkValue(values, "threads", settings::SettingValue{0, 0});
+  putWalkValues(*loop, values);
+  EXPECT_EQ(render::drawingThreads(), render::defaultDrawingThreads());
+  EXPECT_EQ(readWalkValues(*loop), values);
 }
 
 }  // namespace

@@ -48,12 +48,10 @@ const Camera kCameras[] = {
 };
 
 TEST_F(RasterPassTest, BothPassesFollowThePixelRuleForEverySamplerAndMipMode) {
-  // With AVX2 where the processor has it, and with the SSE2 forms alone.
-  struct Avx2Back {
-    ~Avx2Back() { render::allowAvx2(true); }
-  } avx2Back;
-  for (bool avx2 : {true, false}) {
-    render::allowAvx2(avx2);
+  // On every vector path the processor has: AVX2, SSE2 alone, plain code.
+  rendertest::VectorPathBack pathBack;
+  for (render::VectorPath path : rendertest::availableVectorPaths()) {
+    render::setVectorPath(path);
     for (const Camera& c : kCameras) {
       for (int mip = 0; mip < 3; ++mip) {
         for (int mode = 0; mode < 4; ++mode) {
@@ -67,7 +65,7 @@ TEST_F(RasterPassTest, BothPassesFollowThePixelRuleForEverySamplerAndMipMode) {
             game->extraBuffering = banded;
             const std::vector<uint32_t> frame = steadyFrame();
             ASSERT_EQ(frame, reference()) << "camera " << c.x << "," << c.y << " mip " << mip << " mode " << mode
-                                          << " banded " << banded << " avx2 " << avx2;
+                                          << " banded " << banded << " path " << render::vectorPathName(path);
           }
         }
       }
@@ -271,6 +269,7 @@ TEST_F(RasterPassTest, TheWallsOffFloorMatchesTheWallsOnFloorAndToleratesHugeCam
   }
   // The eight-wide floor gives the same pixels as the plain one, at any
   // width (runs shorter than eight and ragged ends included).
+  rendertest::VectorPathBack pathBack;
   for (int w : {640, 13, 7}) {
     setMode(w, 480);
     for (const Camera& c : kCameras) {
@@ -278,11 +277,10 @@ TEST_F(RasterPassTest, TheWallsOffFloorMatchesTheWallsOnFloorAndToleratesHugeCam
       game->posY = c.y;
       game->heading = c.heading;
       game->eyeHeight = c.eye;
-      render::allowAvx2(true);
+      render::setVectorPath(render::bestVectorPath());
       const std::vector<uint32_t> wide = steadyFrame();
-      render::allowAvx2(false);
+      render::setVectorPath(render::VectorPath::kPlain);
       const std::vector<uint32_t> plain = steadyFrame();
-      render::allowAvx2(true);
       ASSERT_EQ(wide, plain) << w;
     }
   }

@@ -16,12 +16,26 @@
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "lib/platform/headless/headless_display.h"
+#include "render/vector_path.h"
 #include "world/game.h"
 #include "world/mip_texture.h"
 
 namespace rendertest {
 
 using TexelFunction = std::function<uint32_t(int level, int x, int y)>;
+
+// The vector paths this processor has, the best first.
+inline std::vector<render::VectorPath> availableVectorPaths() {
+  std::vector<render::VectorPath> paths;
+  for (render::VectorPath path : {render::VectorPath::kAvx2, render::VectorPath::kSse2, render::VectorPath::kPlain})
+    if (static_cast<int>(path) <= static_cast<int>(render::bestVectorPath())) paths.push_back(path);
+  return paths;
+}
+
+// Puts the best vector path back when a test that chose another one ends.
+struct VectorPathBack {
+  ~VectorPathBack() { render::setVectorPath(render::bestVectorPath()); }
+};
 
 // Fills an (empty or loaded) texture with 2^widthLog2 x 2^heightLog2 texels
 // per level 0 and all its smaller levels, plain texels from the function;

@@ -2,7 +2,7 @@
 // columns (each its own level size, texel column, fraction, step and origin)
 // over many rows, and the edges: the first row of a wall (v = 0), the last
 // texel row, fraction (0, 0), the 2 x 2 level, the whole 32-bit step range,
-// and runs that do not fill a group of eight.
+// and runs that do not fill a group of eight (finished by the plain form).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "render/vector_path.h"
 #include "render/wall_columns.h"
 #include "render/wall_runs.h"
 
@@ -22,7 +23,7 @@ constexpr int kColumns = 64;
 class WallRunsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!useAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (bestVectorPath() != VectorPath::kAvx2) GTEST_SKIP() << "no AVX2 on this processor";
     ASSERT_TRUE(wallTables(kColumns, tables));
     tables.lanes.fitLanes = true;
   }
@@ -57,7 +58,7 @@ class WallRunsTest : public ::testing::Test {
     c.k = static_cast<uint32_t>(k);
     c.side = side;
     c.rowPairs = bilinear ? pairs.data() + 2 * texelColumn : nullptr;
-    setLanes(tables.lanes, x, c, bilinear);
+    ASSERT_TRUE(setLanes(tables.lanes, x, c, bilinear));
   }
 
   void randomColumns(bool bilinear) {
@@ -121,6 +122,33 @@ TEST_F(WallRunsTest, EdgesOfTheFootprint) {
       expectSameRows<ByteMaskWall>(64);
       expectSameRows<Lanes16Wall>(64);
     }
+  }
+}
+
+// A run as the raster pass draws it (drawWallColumns): the AVX2 groups, then
+// the columns that do not fill a group one by one, against the plain sampler
+// column by column; nothing outside the run is written.
+template <class Wall>
+void expectWholeRunsLikeThePlainSampler(const WallTables& tables, int y) {
+  const Wall wall{};
+  for (int begin : {0, 3, 8, 13, 40})
+    for (int length = 0; length <= 24; ++length) {
+      if (begin + length > kColumns) continue;
+      std::vector<uint32_t> drawn(kColumns, 0xDEADBEEF), plain(kColumns, 0xDEADBEEF);
+      drawWallColumns(drawn.data(), y, tables, begin, begin + length, wall, true);
+      for (int x = begin; x < begin + length; ++x) plain[x] = wall(tables.columns[x], tables.columns[x].v(y));
+      ASSERT_EQ(drawn, plain) << "run " << begin << " + " << length << " row " << y;
+    }
+}
+
+TEST_F(WallRunsTest, RunsThatDoNotFillTheirLastGroupGiveThePlainSamplersTexels) {
+  for (int y : {-3, 0, 5, 77}) {
+    randomColumns(false);
+    expectWholeRunsLikeThePlainSampler<NearestWall>(tables, y);
+    randomColumns(true);
+    expectWholeRunsLikeThePlainSampler<Lanes8Wall>(tables, y);
+    expectWholeRunsLikeThePlainSampler<ByteMaskWall>(tables, y);
+    expectWholeRunsLikeThePlainSampler<Lanes16Wall>(tables, y);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/bench/bench_options.h"
@@ -35,6 +36,15 @@ TEST(BenchOptions, EveryOptionIsRead) {
   EXPECT_EQ(o.whole, 1);
   EXPECT_EQ(o.width, 64);
   EXPECT_EQ(o.textures, "d=2");
+  EXPECT_TRUE(o.threads.empty());  // the renderer's default
+  ASSERT_TRUE(parse({"--size", "1920x1080,3840x2160,641x479", "--threads", "1,2,4,8,15"}, o, problem)) << problem;
+  const std::vector<std::pair<int, int>> sizes = {{1920, 1080}, {3840, 2160}, {641, 479}};
+  EXPECT_EQ(o.sizes, sizes);
+  EXPECT_EQ(o.width, 1920);
+  EXPECT_EQ(o.height, 1080);
+  EXPECT_EQ(o.threads, (std::vector<int>{1, 2, 4, 8, 15}));
+  ASSERT_TRUE(parse({"--threads=64"}, o, problem)) << problem;
+  EXPECT_EQ(o.threads, std::vector<int>{64});
   EXPECT_TRUE(parse({"--help"}, o, problem, cli::Outcome::help));
   EXPECT_TRUE(parse({"-h"}, o, problem, cli::Outcome::help));
   EXPECT_TRUE(parse({"--version"}, o, problem, cli::Outcome::version));
@@ -61,6 +71,15 @@ TEST(BenchOptions, BadArgumentsAreRefusedByName) {
       {{"--size", "16385x2"}, "bad value '16385x2' for '--size'"},
       {{"--size", "99999999999x2"}, "bad value '99999999999x2' for '--size'"},
       {{"--size", "-320x240"}, "bad value '-320x240' for '--size'"},
+      {{"--size", "320x240,"}, "bad value '320x240,' for '--size'"},
+      {{"--size", "320x240,,64x48"}, "bad value '320x240,,64x48' for '--size'"},
+      {{"--size", "320x240,0x1"}, "bad value '320x240,0x1' for '--size'"},
+      {{"--threads", "0"}, "bad value '0' for '--threads'"},
+      {{"--threads", "1,65"}, "bad value '1,65' for '--threads'"},
+      {{"--threads", "1,,2"}, "bad value '1,,2' for '--threads'"},
+      {{"--threads", "2,"}, "bad value '2,' for '--threads'"},
+      {{"--threads", "+2"}, "bad value '+2' for '--threads'"},
+      {{"--threads", "8 "}, "bad value '8 ' for '--threads'"},
       {{"--textures", ""}, "bad value '' for '--textures'"},
       {{"--size"}, "missing value after '--size'"},
       {{"--bogus"}, "unknown option '--bogus'"},
@@ -79,6 +98,7 @@ TEST(BenchOptions, BadArgumentsAreRefusedByName) {
       EXPECT_EQ(problem, bad.problem);
     }
     EXPECT_EQ(o.mode, -1) << bad.problem;  // nothing half-applied
+    EXPECT_TRUE(o.sizes.empty() && o.threads.empty()) << bad.problem;
   }
   bench::Options o;
   std::string problem;

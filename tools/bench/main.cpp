@@ -1,21 +1,29 @@
 // vantorel-bench: frame times of the renderer over a fixed camera path (a
 // full turn at four places of the level, the eye at 640), at 320x240,
-// 640x480 and 1280x960, against a scalar loop storing one 32-bit value per
-// pixel. Cases: every filter mode direct and banded with mipMode 2, the floor
-// alone, and the whole frame as the main loop draws it (clear, 3D view, help
-// panel shown, counter and hint, present by copy) on the headless display.
+// 640x480 and 1280x960 (or the sizes asked for), against a scalar loop
+// storing one 32-bit value per pixel. Cases: every filter mode direct and
+// banded with mipMode 2, the floor alone, and the whole frame as the main
+// loop draws it (3D view, help panel shown, counter and hint, present by
+// copy) on the headless display. Every case runs at each number of drawing
+// threads asked for.
 //
-//   vantorel-bench [--quick] [--textures DIR] [--size WxH] [--case MODE,BANDED,WALLS[,WHOLE]]
+//   vantorel-bench [--quick] [--textures DIR] [--size WxH[,WxH...]] [--threads N[,N...]]
+//                  [--case MODE,BANDED,WALLS[,WHOLE]]
 //
-// The yardstick is timed interleaved with the frames: at every camera
-// position several pairs of one store loop and one frame, keeping the fastest
+// The yardsticks are timed interleaved with the frames: at every camera
+// position several triples of the store loop on one thread, the store loop
+// shared out among the drawing threads, and one frame, keeping the fastest
 // of each (case_figures.h). Textures come from DIR, else from the current
 // directory when it holds the four files, else they are generated into a
 // temporary directory. Prints a table, then one line per case:
 //   case size=WxH mode=B banded=0|1 walls=0|1 ns_per_frame=N ns_per_px=N x_store=N allocs=N
-//        whole=0|1 store_ns=N store_spread=N steady=0|1
-// and one line per mode and size with the banded pass against the direct one
-// and the whole frame against its 3D view.
+//        whole=0|1 store_ns=N store_spread=N steady=0|1 threads=N path=P x_store1=N speedup=N
+// (x_store against the store loop of as many threads, x_store1 against the
+// one-thread loop, speedup the one-thread case's x_store1 over this one's),
+// one line per mode and size with the banded pass against the direct one and
+// the whole frame against its 3D view, and one line per size and thread count
+// with the pool's own cost: an empty run with the workers spinning and one
+// after they went to sleep, against the store loop of as many threads.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +31,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +42,8 @@
 #include "tools/bench/bench_options.h"
 #include "tools/bench/case_figures.h"
 #include "tools/bench/reference_loops.h"
+#include "render/frame_pool.h"
+#include "render/vector_path.h"
 #include "tools/bench/texture_files.h"
 #include "world/game.h"
 
@@ -55,8 +66,10 @@ struct Case {
 
 struct Result {
   int width, height;
+  int threads;
   Case c;
-  bench::CaseFigures figures;
+  bench::CaseFigures figures;         // against the store loop of as many threads
+  bench::CaseFigures oneThreadFigures;  // against the store loop of one thread
   double allocsPerFrame;
 };
 
@@ -64,24 +77,39 @@ double nanosecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-// One store loop over the locked back surface.
-double timeStoreLoop(KRVSurface& back, uint32_t seed) {
+// One store loop over the locked back surface, on this thread alone or with
+// its rows shared out among the drawing threads as the raster passes share
+// theirs (the same values in every pixel either way).
+double timeStoreLoop(KRVSurface& back, uint32_t seed, bool pooled) {
   if (!back.lock()) return 0.0;
+  render::FramePool& pool = render::framePool();
+  render::WorkChunks chunks;
+  chunks.reset(back.height, pool.chunkSize(back.height, 2));
+  auto store = [&](int) {
+    int begin = 0, end = 0;
+    while (chunks.take(begin, end))
+      bench::storeFrame(back.pixels + static_cast<std::ptrdiff_t>(begin) * back.pitch, back.pitch, back.width,
+                        end - begin, seed + static_cast<uint32_t>(begin));
+  };
   const Clock::time_point start = Clock::now();
-  bench::storeFrame(back.pixels, back.pitch, back.width, back.height, seed);
+  if (pooled) {
+    pool.run(store, false);
+  } else {
+    bench::storeFrame(back.pixels, back.pitch, back.width, back.height, seed);
+  }
   const double ns = nanosecondsSince(start);
   back.unlock();
   return ns;
 }
 
 // What one case draws: the 3D view onto a cleared back surface (the clear not
-// timed), or the whole frame of the main loop (the clear is part of it).
+// timed), or the whole frame of the main loop (which needs no clear: the
+// view covers the back surface).
 void drawCase(Game& game, KRVScreen& display, const Case& c) {
   if (c.whole == 0) {
     game.renderView();
     return;
   }
-  display.back->clear(0);
   game.renderFrame();
   display.present(true);
 }
@@ -109,8 +137,11 @@ void configure(Game& game, const Case& c) {
 // the cases at one position are timed within milliseconds of each other.
 std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<Case>& cases, const Path& path) {
   const int count = static_cast<int>(std::size(kPlaces)) * path.headings;
-  std::vector<bench::CaseSamples> samples(cases.size());
+  const bool pooled = render::drawingThreads() > 1;
+  // Per case: the pairs with the pooled yardstick and with the one-thread one.
+  std::vector<bench::CaseSamples> samples(cases.size()), oneThreadSamples(cases.size());
   for (bench::CaseSamples& s : samples) s.positions = count;
+  for (bench::CaseSamples& s : oneThreadSamples) s.positions = count;
   std::vector<uint64_t> allocations(cases.size(), 0);
   KRVSurface& back = *display.back;
   // The text output caches each glyph the first time it is drawn; the
@@ -132,7 +163,12 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
         // The surface cleared first, so that every yardstick starts from the
         // same state of the caches, whatever the frame before it left.
         back.clear(0);
-        const double storeNs = timeStoreLoop(back, ++seed);
+        const double oneThreadStoreNs = timeStoreLoop(back, ++seed, false);
+        double storeNs = oneThreadStoreNs;
+        if (pooled) {
+          back.clear(0);
+          storeNs = timeStoreLoop(back, ++seed, true);
+        }
         if (c.whole == 0) back.clear(0);
         const uint64_t allocationsBefore = bench::allocationCount();
         const Clock::time_point start = Clock::now();
@@ -142,6 +178,7 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
         game.helpDirty = false;
         if (pass == 0) continue;
         samples[k].add(storeNs, frameNs);
+        oneThreadSamples[k].add(oneThreadStoreNs, frameNs);
         allocations[k] += allocated;
       }
     }
@@ -149,18 +186,65 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
   }
   std::vector<Result> results;
   for (size_t k = 0; k < cases.size(); ++k)
-    results.push_back({display.width, display.height, cases[k], bench::caseFigures(samples[k]),
+    results.push_back({display.width, display.height, render::drawingThreads(), cases[k],
+                       bench::caseFigures(samples[k]), bench::caseFigures(oneThreadSamples[k]),
                        frames > 0 ? static_cast<double>(allocations[k]) / frames : 0.0});
   return results;
 }
 
-// The case of the same size and settings drawn another way, or null.
-const Result* find(const std::vector<Result>& results, const Result& r, int banded, int whole) {
+// The pool's own cost at the display's size: an empty run while the workers
+// spin (runs back to back) and one after they went to sleep, each as the
+// median over many runs against the fastest pooled store loop.
+struct PoolCost {
+  double spinningXStore = 0;
+  double wakingXStore = 0;
+};
+
+PoolCost poolCost(KRVScreen& display) {
+  render::FramePool& pool = render::framePool();
+  auto nothing = [](void*, int) {};
+  std::vector<double> store, spinning, waking;
+  for (int i = 0; i < 64; ++i) {
+    display.back->clear(0);
+    store.push_back(timeStoreLoop(*display.back, static_cast<uint32_t>(i), true));
+  }
+  pool.run(nothing, nullptr, false);
+  for (int i = 0; i < 256; ++i) {
+    const Clock::time_point start = Clock::now();
+    pool.run(nothing, nullptr, true);
+    spinning.push_back(nanosecondsSince(start));
+  }
+  for (int i = 0; i < 24; ++i) {
+    pool.run(nothing, nullptr, false);
+    // Longer than any spin: the workers sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const Clock::time_point start = Clock::now();
+    pool.run(nothing, nullptr, false);
+    waking.push_back(nanosecondsSince(start));
+  }
+  const double fastestStore = *std::min_element(store.begin(), store.end());
+  if (fastestStore <= 0) return {};
+  return {bench::median(spinning) / fastestStore, bench::median(waking) / fastestStore};
+}
+
+// The case of the same size and settings drawn another way or with another
+// number of threads, or null.
+const Result* find(const std::vector<Result>& results, const Result& r, int banded, int whole, int threads) {
   for (const Result& other : results)
     if (other.width == r.width && other.height == r.height && other.c.mode == r.c.mode &&
-        other.c.walls == r.c.walls && other.c.banded == banded && other.c.whole == whole)
+        other.c.walls == r.c.walls && other.c.banded == banded && other.c.whole == whole && other.threads == threads)
       return &other;
   return nullptr;
+}
+
+// How many times faster than the one-thread case: both against the
+// one-thread store loop timed beside them, so that the machine's changes of
+// speed between the two runs cancel out.
+std::string speedup(const Result& single, const Result& r) {
+  if (r.oneThreadFigures.xStore <= 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", single.oneThreadFigures.xStore / r.oneThreadFigures.xStore);
+  return text;
 }
 
 }  // namespace
@@ -186,7 +270,9 @@ int main(int argc, char** argv) {
 
   const Path path = options.quick ? Path{8, 2} : Path{32, 8};
   std::vector<std::pair<int, int>> sizes = {{320, 240}, {640, 480}, {1280, 960}};
-  if (options.width > 0) sizes = {{options.width, options.height}};
+  if (!options.sizes.empty()) sizes = options.sizes;
+  std::vector<int> threadCounts = options.threads;
+  if (threadCounts.empty()) threadCounts = {render::defaultDrawingThreads()};
   std::vector<Case> cases;
   for (int mode = 0; mode < 4; ++mode)
     for (int banded = 0; banded < 2; ++banded) cases.push_back({mode, banded, 1, 0});
@@ -194,9 +280,12 @@ int main(int argc, char** argv) {
   cases.push_back({2, 0, 1, 1});
   if (options.mode >= 0) cases = {{options.mode, options.banded, options.walls, options.whole}};
 
+  const char* pathName = render::vectorPathName(render::vectorPath());
+  std::printf("vector path: %s\n", pathName);
   std::vector<Result> results;
-  std::printf("%-9s %-4s %-6s %-5s %-5s %12s %9s %8s %8s %7s\n", "size", "mode", "banded", "walls", "whole",
-              "ns/frame", "ns/px", "x_store", "spread", "allocs");
+  std::vector<std::pair<Result, PoolCost>> poolCosts;
+  std::printf("%-9s %-7s %-4s %-6s %-5s %-5s %12s %9s %8s %8s %8s %7s\n", "size", "threads", "mode", "banded",
+              "walls", "whole", "ns/frame", "ns/px", "x_store", "speedup", "spread", "allocs");
   for (const auto& [width, height] : sizes) {
     KRVScreen display;
     if (!display.create(nullptr) || !display.setMode(nullptr, 0, width, height, 32)) {
@@ -210,13 +299,22 @@ int main(int argc, char** argv) {
         return 1;
       }
       const double pixels = static_cast<double>(width) * height;
-      for (const Result& r : runCases(game, display, cases, path)) {
-        const Case& c = r.c;
-        results.push_back(r);
-        std::printf("%4dx%-4d %-4d %-6d %-5d %-5d %12.0f %9.3f %8.2f %7.1f%% %7.2f%s\n", width, height, c.mode,
-                    c.banded, c.walls, c.whole, r.figures.frameNs, r.figures.frameNs / pixels, r.figures.xStore,
-                    100.0 * r.figures.storeSpread, r.allocsPerFrame, r.figures.unsteady ? "  UNSTEADY" : "");
-        std::fflush(stdout);
+      for (int threads : threadCounts) {
+        render::setDrawingThreads(threads);
+        for (const Result& r : runCases(game, display, cases, path)) {
+          const Case& c = r.c;
+          results.push_back(r);
+          const Result* single = find(results, r, c.banded, c.whole, 1);
+          std::printf("%4dx%-4d %-7d %-4d %-6d %-5d %-5d %12.0f %9.3f %8.2f %8s %7.1f%% %7.2f%s\n", width, height,
+                      threads, c.mode, c.banded, c.walls, c.whole, r.figures.frameNs, r.figures.frameNs / pixels,
+                      r.figures.xStore, single != nullptr ? speedup(*single, r).c_str() : "-",
+                      100.0 * r.figures.storeSpread, r.allocsPerFrame, r.figures.unsteady ? "  UNSTEADY" : "");
+          std::fflush(stdout);
+        }
+        if (threads > 1) {
+          Result where{width, height, threads, {}, {}, {}, 0};
+          poolCosts.push_back({where, poolCost(display)});
+        }
       }
     }
     display.destroy();
@@ -224,22 +322,27 @@ int main(int argc, char** argv) {
 
   for (const Result& r : results) {
     const bench::CaseFigures& f = r.figures;
+    const Result* single = find(results, r, r.c.banded, r.c.whole, 1);
     std::printf("case size=%dx%d mode=%d banded=%d walls=%d ns_per_frame=%.0f ns_per_px=%.3f x_store=%.2f allocs=%g "
-                "whole=%d store_ns=%.0f store_spread=%.3f steady=%d\n",
+                "whole=%d store_ns=%.0f store_spread=%.3f steady=%d threads=%d path=%s x_store1=%.2f speedup=%s\n",
                 r.width, r.height, r.c.mode, r.c.banded, r.c.walls, f.frameNs,
                 f.frameNs / (static_cast<double>(r.width) * r.height), f.xStore, r.allocsPerFrame, r.c.whole,
-                f.storeNs, f.storeSpread, f.unsteady ? 0 : 1);
+                f.storeNs, f.storeSpread, f.unsteady ? 0 : 1, r.threads, pathName, r.oneThreadFigures.xStore,
+                single != nullptr ? speedup(*single, r).c_str() : "-");
   }
   for (const Result& r : results) {
     if (r.c.whole != 0) continue;
-    const Result* direct = r.c.banded == 1 ? find(results, r, 0, 0) : nullptr;
+    const Result* direct = r.c.banded == 1 ? find(results, r, 0, 0, r.threads) : nullptr;
     if (direct != nullptr)
-      std::printf("banded size=%dx%d mode=%d x_direct=%.3f\n", r.width, r.height, r.c.mode,
+      std::printf("banded size=%dx%d threads=%d mode=%d x_direct=%.3f\n", r.width, r.height, r.threads, r.c.mode,
                   r.figures.xStore / direct->figures.xStore);
-    const Result* whole = find(results, r, r.c.banded, 1);
+    const Result* whole = find(results, r, r.c.banded, 1, r.threads);
     if (whole != nullptr)
-      std::printf("whole size=%dx%d mode=%d banded=%d x_view=%.3f\n", r.width, r.height, r.c.mode, r.c.banded,
-                  whole->figures.xStore / r.figures.xStore);
+      std::printf("whole size=%dx%d threads=%d mode=%d banded=%d x_view=%.3f\n", r.width, r.height, r.threads,
+                  r.c.mode, r.c.banded, whole->figures.xStore / r.figures.xStore);
   }
+  for (const auto& [where, cost] : poolCosts)
+    std::printf("pool size=%dx%d threads=%d spinning_x_store=%.4f waking_x_store=%.4f\n", where.width, where.height,
+                where.threads, cost.spinningXStore, cost.wakingXStore);
   return 0;
 }

@@ -155,6 +155,56 @@ TEST_F(BlitTest, ColorKeyedCopySkipsKeyPixels) {
   }
 }
 
+TEST_F(BlitTest, KeyRangesAreComparedOnTheColourBitsAtAnyWidthAndOffset) {
+  // Pixels around both ends of the key range, with bits outside the colour
+  // masks set (they are not compared), in runs of key pixels long enough to
+  // fill groups of four and single ones between them.
+  struct Range {
+    uint32_t low, high;
+  };
+  const Range ranges[] = {{0, 0}, {0x000010, 0x000020}, {0x00FF00FF, 0x00FF00FF}, {0x00800000, 0x00FFFFFF}};
+  for (const Range& range : ranges) {
+    const uint32_t near[] = {range.low,     range.high,     range.low - 1, range.high + 1,
+                             range.low + 1, range.high - 1, 0xFF000000u | range.low, 0x80FFFFFFu};
+    KRVSurface source;
+    makeSource(source, 29, 3);
+    ASSERT_TRUE(source.lock());
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 29; ++x) {
+        const bool keyRun = (x / 6 + y) % 2 == 0;
+        pixel32(source, x, y) = keyRun ? (range.low | (x % 3 == 0 ? 0xAB000000u : 0)) : near[(x * 7 + y) % 8];
+      }
+    source.unlock();
+    ASSERT_TRUE(source.setColorKey(range.low, range.high));
+    source.useColorKey(true);
+    for (int left : {0, 1, 3}) {
+      for (int width : {1, 3, 4, 5, 8, 13, 26}) {
+        if (left + width > 29) continue;
+        KRVSurface destination;
+        makeDestination(destination, 32, 3);
+        const KRVRect part{left, 0, left + width, 3};
+        EXPECT_EQ(source.blit(&destination, 2, 0, &part, nullptr), 0);
+        ASSERT_TRUE(destination.lock());
+        ASSERT_TRUE(source.lock());
+        for (int y = 0; y < 3; ++y) {
+          for (int x = 0; x < 32; ++x) {
+            uint32_t expected = kUntouched;
+            if (x >= 2 && x < 2 + width) {
+              const uint32_t value = pixel32(source, left + x - 2, y);
+              const uint32_t colour = value & 0x00FFFFFFu;
+              if (colour < range.low || colour > range.high) expected = value;
+            }
+            ASSERT_EQ(pixel32(destination, x, y), expected)
+                << std::hex << range.low << ".." << range.high << std::dec << " left " << left << " width " << width
+                << " at " << x << "," << y;
+          }
+        }
+        source.unlock();
+      }
+    }
+  }
+}
+
 TEST_F(BlitTest, SixteenBitCopiesAndMismatchedDepthsAreRefused) {
   setMode(64, 48, 16);
   KRVSurface source;

@@ -1,0 +1,212 @@
+// The frame pool's workers, its gate and its waits.
+//
+// A run: the caller stores the task, opens the gate and counts the run up;
+// workers enter through the gate (one compare-and-swap adding 1 to the
+// inside count while the gate is open), run the task, and leave (subtracting
+// 1). The caller runs the task itself, closes the gate and waits until no one
+// is inside. A worker that comes late finds the gate closed and goes back to
+// waiting, so the caller never waits for a thread the system has not woken
+// yet, and nothing the task reads is touched once join() has returned.
+#include "render/frame_pool.h"
+
+#include <immintrin.h>
+
+#include <chrono>
+#include <system_error>
+
+#include "lib/platform/i_processors.h"
+
+namespace render {
+namespace {
+
+// Gate bits: open, and the number of participants inside below it.
+constexpr uint32_t kOpen = 1u << 31;
+constexpr uint32_t kInsideMask = kOpen - 1;
+
+// Spinning between the runs of one frame: they follow within microseconds.
+constexpr int64_t kWithinFrameSpin = 200000;
+// After a frame: spin through gaps between frames up to this long (a frame
+// presented by copy); a longer gap (a flip at the display's pace, a wait for
+// the window) is slept through.
+constexpr int64_t kLongestSpin = 1000000;
+constexpr int64_t kShortestSpin = 5000;
+// How long the caller spins for workers still inside before sleeping.
+constexpr int64_t kJoinSpin = 50000;
+
+int64_t nowNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Spins until done() or the budget is spent; true when done.
+template <class Done>
+bool spinFor(int64_t budget, const Done& done) {
+  if (done()) return true;
+  const int64_t until = nowNanoseconds() + budget;
+  for (uint32_t i = 1;; ++i) {
+    _mm_pause();
+    if (done()) return true;
+    // The clock is read every 64 pauses (a few microseconds).
+    if ((i & 63) == 0 && nowNanoseconds() >= until) return false;
+  }
+}
+
+}  // namespace
+
+FramePool::FramePool(int threads) : threadCount(std::clamp(threads, 1, kMaxThreads)) {}
+
+FramePool::~FramePool() { stopWorkers(); }
+
+bool FramePool::setThreads(int count) {
+  if (count < 1 || count > kMaxThreads) return false;
+  if (count == threadCount) return true;
+  stopWorkers();
+  threadCount = count;
+  return true;
+}
+
+int FramePool::chunkSize(int items, int smallest) const {
+  if (threadCount <= 1) return std::max(items, 1);
+  const int chunks = threadCount * 6;
+  return std::max((items + chunks - 1) / chunks, std::max(smallest, 1));
+}
+
+void FramePool::startWorkers() {
+  started = true;
+  workers.reserve(static_cast<size_t>(threadCount - 1));
+  for (int participant = 1; participant < threadCount; ++participant) {
+    try {
+      workers.emplace_back(&FramePool::work, this, participant);
+    } catch (const std::system_error&) {
+      // The system gives no more threads: draw with those there are (the
+      // caller finishes every run on its own if need be).
+      break;
+    }
+  }
+}
+
+void FramePool::stopWorkers() {
+  if (workers.empty()) {
+    started = false;
+    return;
+  }
+  stopping.store(true, std::memory_order_release);
+  const uint32_t run = generation.fetch_add(1, std::memory_order_release) + 1;
+  for (int participant = 1; participant <= static_cast<int>(workers.size()); ++participant) ring(participant, run);
+  for (std::thread& worker : workers) worker.join();
+  workers.clear();
+  stopping.store(false, std::memory_order_relaxed);
+  started = false;
+}
+
+void FramePool::begin(Task newTask, void* newContext, bool moreFollows) {
+  joinPending = true;
+  task = newTask;
+  context = newContext;
+  if (threadCount <= 1) return;
+  if (!started) startWorkers();
+  if (workers.empty()) return;
+
+  const int64_t now = nowNanoseconds();
+  if (!inFrame) {
+    inFrame = true;
+    lastGapNanoseconds = frameEndNanoseconds != 0 ? now - frameEndNanoseconds : kLongestSpin + 1;
+  }
+  int64_t spin = kWithinFrameSpin;
+  if (!moreFollows) {
+    // Spin through the next gap if it is like the last one.
+    spin = lastGapNanoseconds <= kLongestSpin ? std::min(2 * lastGapNanoseconds + kShortestSpin, kLongestSpin)
+                                              : kShortestSpin;
+  }
+  spinNanoseconds.store(spin, std::memory_order_relaxed);
+
+  gate.store(kOpen, std::memory_order_release);
+  const uint32_t run = generation.fetch_add(1, std::memory_order_release) + 1;
+  ring(1, run);
+  if (!moreFollows) inFrame = false;
+}
+
+void FramePool::join() {
+  if (!joinPending) return;
+  joinPending = false;
+  task(context, 0);
+  if (threadCount <= 1 || workers.empty()) return;
+  const uint32_t closed = gate.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
+  if (closed != 0) awaitLeft();
+  if (!inFrame) frameEndNanoseconds = nowNanoseconds();
+}
+
+void FramePool::awaitLeft() {
+  auto empty = [&] { return (gate.load(std::memory_order_acquire) & kInsideMask) == 0; };
+  if (spinFor(kJoinSpin, empty)) return;
+  for (;;) {
+    const uint32_t now = gate.load(std::memory_order_acquire);
+    if ((now & kInsideMask) == 0) return;
+    gate.wait(now, std::memory_order_acquire);
+  }
+}
+
+void FramePool::ring(int participant, uint32_t run) {
+  // threadCount changes only while no worker runs.
+  if (participant >= threadCount) return;
+  std::atomic<uint32_t>& bell = bells[participant - 1].run;
+  bell.store(run, std::memory_order_release);
+  // A futex wake only when the worker sleeps on it.
+  bell.notify_one();
+}
+
+void FramePool::awaitRun(int participant, uint32_t seen) {
+  auto changed = [&] { return generation.load(std::memory_order_acquire) != seen; };
+  if (spinFor(spinNanoseconds.load(std::memory_order_relaxed), changed)) return;
+  // The bell changes after the run count does (it is rung by whoever saw
+  // the new count), so a bell read before the count was seen unchanged will
+  // still change and wake this worker.
+  std::atomic<uint32_t>& bell = bells[participant - 1].run;
+  for (;;) {
+    const uint32_t rung = bell.load(std::memory_order_acquire);
+    if (changed()) return;
+    bell.wait(rung, std::memory_order_acquire);
+  }
+}
+
+void FramePool::work(int participant) {
+  uint32_t seen = generation.load(std::memory_order_acquire);
+  // A worker started while a run is open may take part in it at once.
+  bool first = true;
+  for (;;) {
+    if (!first) awaitRun(participant, seen);
+    first = false;
+    seen = generation.load(std::memory_order_acquire);
+    // Pass the run on down the wake tree first, so that the others wake
+    // while this one works.
+    ring(2 * participant, seen);
+    ring(2 * participant + 1, seen);
+    if (stopping.load(std::memory_order_acquire)) return;
+    uint32_t state = gate.load(std::memory_order_relaxed);
+    bool entered = false;
+    while ((state & kOpen) != 0) {
+      if (gate.compare_exchange_weak(state, state + 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+        entered = true;
+        break;
+      }
+    }
+    if (!entered) continue;
+    task(context, participant);
+    const uint32_t left = gate.fetch_sub(1, std::memory_order_release) - 1;
+    // The caller waits only once it has closed the gate.
+    if (left == 0) gate.notify_one();
+  }
+}
+
+int defaultDrawingThreads() { return std::clamp(platform::usableProcessorCount(), 1, 8); }
+
+FramePool& framePool() {
+  static FramePool pool(defaultDrawingThreads());
+  return pool;
+}
+
+bool setDrawingThreads(int count) { return framePool().setThreads(count); }
+
+int drawingThreads() { return framePool().threads(); }
+
+}  // namespace render

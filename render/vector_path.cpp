@@ -1,0 +1,43 @@
+// The vector path: the processor's features read once, on first use.
+#include "render/vector_path.h"
+
+namespace render {
+namespace {
+
+VectorPath detect() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return VectorPath::kAvx2;
+  if (__builtin_cpu_supports("sse2")) return VectorPath::kSse2;
+  return VectorPath::kPlain;
+}
+
+VectorPath& chosen() {
+  static VectorPath path = bestVectorPath();
+  return path;
+}
+
+}  // namespace
+
+VectorPath bestVectorPath() {
+  static const VectorPath best = detect();
+  return best;
+}
+
+VectorPath vectorPath() { return chosen(); }
+
+bool setVectorPath(VectorPath path) {
+  if (static_cast<int>(path) > static_cast<int>(bestVectorPath())) return false;
+  chosen() = path;
+  return true;
+}
+
+const char* vectorPathName(VectorPath path) {
+  switch (path) {
+    case VectorPath::kAvx2: return "avx2";
+    case VectorPath::kSse2: return "sse2";
+    case VectorPath::kPlain: break;
+  }
+  return "plain";
+}
+
+}  // namespace render

@@ -1,0 +1,24 @@
+// Which vector forms the renderer draws with: AVX2 (eight columns per step
+// for wall and floor runs), SSE2 (the packed filters one pixel at a time, four
+// columns per step for the wall coverage), or plain integer code. The best
+// the processor offers is found once, at start; tests and the benchmark may
+// choose a lower one. Every path gives the same pixels.
+#pragma once
+
+namespace render {
+
+enum class VectorPath { kPlain, kSse2, kAvx2 };
+
+// The best path this processor offers.
+VectorPath bestVectorPath();
+
+// The path the passes take (read once per pass).
+VectorPath vectorPath();
+
+// Chooses a path; false, and nothing changed, when the processor lacks it.
+bool setVectorPath(VectorPath path);
+
+// "avx2", "sse2" or "plain".
+const char* vectorPathName(VectorPath path);
+
+}  // namespace render

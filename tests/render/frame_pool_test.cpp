@@ -1,0 +1,120 @@
+// The frame pool: every chunk of a run claimed exactly once whatever the
+// number of threads, runs back to back and after the workers went to sleep,
+// work the caller does between begin and join, a change of the thread count,
+// and the bounds of the setting.
+#include "render/frame_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using render::FramePool;
+using render::WorkChunks;
+
+// Each item's count goes up by one per run that covers it.
+struct CountingRun {
+  explicit CountingRun(int items) : counts(static_cast<size_t>(items)) {}
+  void start(FramePool& pool, int smallest) {
+    chunks.reset(static_cast<int>(counts.size()), pool.chunkSize(static_cast<int>(counts.size()), smallest));
+  }
+  void operator()(int participant) {
+    int begin = 0, end = 0;
+    while (chunks.take(begin, end))
+      for (int i = begin; i < end; ++i) counts[static_cast<size_t>(i)].fetch_add(1, std::memory_order_relaxed);
+    participants[participant].fetch_add(1, std::memory_order_relaxed);
+  }
+  std::vector<std::atomic<int>> counts;
+  std::atomic<int> participants[FramePool::kMaxThreads] = {};
+  WorkChunks chunks;
+};
+
+TEST(FramePoolTest, EveryItemIsDoneOncePerRunAtAnyThreadCount) {
+  struct Case {
+    int threads, items, smallest;
+  };
+  const Case cases[] = {{1, 1000, 2}, {2, 1000, 2}, {3, 7, 1}, {8, 1, 1}, {8, 0, 1}, {8, 1080, 2}, {15, 479, 2},
+                        {15, 3840, 16}};
+  for (const Case& c : cases) {
+    FramePool pool(c.threads);
+    CountingRun counting(c.items);
+    const int runs = 200;
+    for (int run = 0; run < runs; ++run) {
+      counting.start(pool, c.smallest);
+      pool.run(counting, run + 1 < runs);
+    }
+    for (int i = 0; i < c.items; ++i)
+      ASSERT_EQ(counting.counts[static_cast<size_t>(i)].load(), runs)
+          << c.threads << " threads, " << c.items << " items: item " << i;
+    // The caller takes part in every run; nobody beyond the count does.
+    EXPECT_EQ(counting.participants[0].load(), runs);
+    for (int p = c.threads; p < FramePool::kMaxThreads; ++p) EXPECT_EQ(counting.participants[p].load(), 0) << p;
+  }
+}
+
+TEST(FramePoolTest, RunsAfterTheWorkersWentToSleepStillCoverEveryItem) {
+  FramePool pool(4);
+  CountingRun counting(512);
+  for (int run = 0; run < 6; ++run) {
+    counting.start(pool, 1);
+    pool.run(counting, false);
+    // Far longer than any spin between frames.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  for (const auto& count : counting.counts) ASSERT_EQ(count.load(), 6);
+}
+
+TEST(FramePoolTest, TheCallerWorksBetweenBeginAndJoinWhileTheWorkersRun) {
+  FramePool pool(3);
+  for (int round = 0; round < 50; ++round) {
+    CountingRun counting(300);
+    counting.start(pool, 1);
+    pool.begin([](void* context, int participant) { (*static_cast<CountingRun*>(context))(participant); }, &counting,
+               false);
+    // Something of the caller's own meanwhile, as the banded pass copies a band.
+    int own = 0;
+    for (int i = 0; i < 1000; ++i) own += i;
+    pool.join();
+    EXPECT_EQ(own, 499500);
+    for (const auto& count : counting.counts) ASSERT_EQ(count.load(), 1);
+  }
+}
+
+TEST(FramePoolTest, TheThreadCountCanChangeBetweenRunsAndStaysInItsBounds) {
+  FramePool pool(2);
+  for (int threads : {5, 1, 15, 3, 3}) {
+    ASSERT_TRUE(pool.setThreads(threads));
+    EXPECT_EQ(pool.threads(), threads);
+    CountingRun counting(100);
+    counting.start(pool, 1);
+    pool.run(counting, false);
+    for (const auto& count : counting.counts) ASSERT_EQ(count.load(), 1) << threads;
+  }
+  for (int refused : {0, -1, FramePool::kMaxThreads + 1}) {
+    EXPECT_FALSE(pool.setThreads(refused)) << refused;
+    EXPECT_EQ(pool.threads(), 3);
+  }
+  EXPECT_TRUE(pool.setThreads(FramePool::kMaxThreads));
+}
+
+TEST(FramePoolTest, OneThreadDrawsEverythingAsOneChunkOnTheCaller) {
+  FramePool pool(1);
+  EXPECT_EQ(pool.chunkSize(960, 2), 960);
+  std::thread::id ran;
+  auto record = [&](int) { ran = std::this_thread::get_id(); };
+  pool.run(record, false);
+  EXPECT_EQ(ran, std::this_thread::get_id());
+}
+
+TEST(FramePoolTest, TheDefaultDrawsWithTheUsableProcessorsAtMostEight) {
+  const int threads = render::defaultDrawingThreads();
+  EXPECT_GE(threads, 1);
+  EXPECT_LE(threads, 8);
+  EXPECT_LE(threads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The 3D view drawn by the frame pool: every filter and MIP mode, banded and
+// direct, walls off, at 2, 3, 8 and 15 threads and at sizes that do not split
+// evenly, pixel for pixel the same as one thread draws it; and the view
+// writes every pixel of the back surface, so that the frame needs no clear.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "lib/platform/i_display.h"
+#include "render/frame_pool.h"
+#include "render_fixture.h"
+
+namespace {
+
+using rendertest::RenderTest;
+
+struct Camera {
+  float x, y, heading, eye;
+};
+const Camera kCameras[] = {
+    {4000.0f, 4000.0f, 0.001f, 640.0f},     // the start
+    {3500.0f, 3080.0f, 3.1415927f, 640.0f},  // a wall eight units ahead: walls from row 0
+    {9000.0f, 9500.0f, 2.2f, 2000.0f},       // above the walls
+    {20000.0f, 6000.0f, 5.1f, 150.0f},       // low eye
+};
+
+struct Settings {
+  int walls, mode, mip;
+  bool banded;
+};
+
+// Every combination the key commands can reach.
+std::vector<Settings> everySetting() {
+  std::vector<Settings> all;
+  for (int mip = 0; mip < 3; ++mip)
+    for (int mode = 0; mode < 4; ++mode)
+      for (bool banded : {false, true}) all.push_back({1, mode, mip, banded});
+  for (int mip = 0; mip < 3; ++mip) all.push_back({0, 0, mip, false});
+  return all;
+}
+
+class ThreadedFrameTest : public RenderTest {
+ protected:
+  void TearDown() override {
+    render::setDrawingThreads(render::defaultDrawingThreads());
+    RenderTest::TearDown();
+  }
+  void apply(const Camera& c, const Settings& s) {
+    game->posX = c.x;
+    game->posY = c.y;
+    game->heading = c.heading;
+    game->eyeHeight = c.eye;
+    game->wallsEnabled = s.walls;
+    game->bilinearMode = s.mode;
+    game->mipMode = s.mip;
+    game->extraBuffering = s.banded;
+  }
+  // The view with a current row table, drawn over whatever the back surface
+  // held before (the main loop does not clear it).
+  std::vector<uint32_t> view() {
+    game->renderView();
+    game->renderView();
+    return pixelsOf(back());
+  }
+};
+
+TEST_F(ThreadedFrameTest, EveryThreadCountDrawsThePixelsOfOneThread) {
+  // Every setting at the odd sizes; at the large one (slow under the thread
+  // sanitizer) one filter of each kind, banded and direct, and walls off.
+  const std::vector<Settings> large = {{1, 0, 2, false}, {1, 2, 2, true}, {1, 3, 1, false}, {0, 0, 2, false}};
+  struct Size {
+    int width, height;
+    std::vector<Settings> settings;
+  };
+  const Size sizes[] = {{641, 479, everySetting()}, {97, 13, everySetting()}, {1283, 961, large}};
+  for (const Size& size : sizes) {
+    setMode(size.width, size.height);
+    for (const Camera& c : kCameras) {
+      for (const Settings& s : size.settings) {
+        apply(c, s);
+        ASSERT_TRUE(render::setDrawingThreads(1));
+        const std::vector<uint32_t> single = view();
+        for (int threads : {2, 3, 8, 15}) {
+          ASSERT_TRUE(render::setDrawingThreads(threads));
+          ASSERT_EQ(view(), single) << size.width << "x" << size.height << " camera " << c.x << "," << c.y << " walls "
+                                    << s.walls << " mode " << s.mode << " mip " << s.mip << " banded " << s.banded
+                                    << " threads " << threads;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ThreadedFrameTest, TheViewWritesEveryPixelOfTheBackSurface) {
+  // The same picture over a cleared surface and over one full of stale
+  // pixels, at one thread and at several; also without textures, where the
+  // view shows nothing at all.
+  auto stale = [&] {
+    ASSERT_TRUE(back()->clear(0xDEADBEEF));
+  };
+  auto cleared = [&] {
+    ASSERT_TRUE(back()->clear(0));
+  };
+  setMode(641, 479);
+  for (int threads : {1, 8}) {
+    ASSERT_TRUE(render::setDrawingThreads(threads));
+    for (const Camera& c : kCameras) {
+      for (const Settings& s : everySetting()) {
+        apply(c, s);
+        game->renderView();  // the row table current, so no marker differs
+        cleared();
+        game->renderView();
+        const std::vector<uint32_t> expected = pixelsOf(back());
+        stale();
+        game->renderView();
+        ASSERT_EQ(pixelsOf(back()), expected) << "camera " << c.x << "," << c.y << " walls " << s.walls << " mode "
+                                              << s.mode << " banded " << s.banded << " threads " << threads;
+      }
+    }
+  }
+  for (int code : {'1', '2', '3'}) game->map.textures[code]->release();
+  game->floor->texture.release();
+  for (const Settings& s : {Settings{1, 2, 2, false}, Settings{1, 2, 2, true}, Settings{0, 0, 2, false}}) {
+    apply(kCameras[0], s);
+    game->renderView();  // the row table current: no marker
+    stale();
+    game->renderView();
+    for (uint32_t p : pixelsOf(back())) ASSERT_EQ(p, 0u) << s.walls << " " << s.banded;
+  }
+}
+
+TEST_F(ThreadedFrameTest, ABandedFrameThatCannotHaveItsBandsIsBlackNotStale) {
+  game->extraBuffering = true;
+  back()->clear(0xDEADBEEF);
+  // No video memory for bands: nothing is drawn, and the surface is 0.
+  platform::headless::setVideoMemoryBudget(platform::headless::videoMemoryInUse());
+  game->renderView();
+  platform::headless::setVideoMemoryBudget(-1);
+  for (uint32_t p : pixelsOf(back())) ASSERT_EQ(p, 0u);
+}
+
+TEST_F(ThreadedFrameTest, ABandThatCannotBeLockedLeavesTheRowsBelowItBlack) {
+  apply(kCameras[1], Settings{1, 2, 2, true});  // walls from row 0
+  for (int threads : {1, 8}) {
+    ASSERT_TRUE(render::setDrawingThreads(threads));
+    const std::vector<uint32_t> whole = view();
+    // The second band's surface held by someone else: its lock fails.
+    uint8_t* memory = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(platform::lockSurface(game->spareBandSurface->ddSurface, &memory, &pitch), platform::kDisplayOk);
+    back()->clear(0xDEADBEEF);
+    game->renderView();
+    ASSERT_EQ(platform::unlockSurface(game->spareBandSurface->ddSurface), platform::kDisplayOk);
+    const std::vector<uint32_t> partial = pixelsOf(back());
+    const size_t drawnRows = static_cast<size_t>(game->bandSurface->height);  // the first band
+    for (size_t i = 0; i < partial.size(); ++i) {
+      if (i < drawnRows * 640) {
+        ASSERT_EQ(partial[i], whole[i]) << i;
+      } else {
+        ASSERT_EQ(partial[i], 0u) << i;
+      }
+    }
+  }
+}
+
+}  // namespace
