@@ -29,6 +29,8 @@ bool DemoPlayer::beforeLoop(MainLoop& loop) {
     return false;
   }
 
+  recordedSize = demo.start.desktopMode ? demo::DesktopSize{demo.start.width, demo.start.height} : demo::DesktopSize{};
+  loop.desktopSizes = this;
   passNanoseconds.assign(demo.frames.size(), 0);
   played = 0;
   // The recorded pad stands in for the real ones, at rest until the first
@@ -70,6 +72,14 @@ void DemoPlayer::preparePass() {
   platform::advanceFakeClockNanoseconds(frame.stepNanoseconds);
   if (frame.mouseX != 0) platform::injectMouseMotion(frame.mouseX, 0);
   if (frame.padChange >= 0) platform::injectGamepadState(demo.pads[static_cast<size_t>(frame.padChange)]);
+  if (frame.sizeChange >= 0) recordedSize = demo.sizes[static_cast<size_t>(frame.sizeChange)];
+}
+
+bool DemoPlayer::desktopSize(int& width, int& height) {
+  if (recordedSize.none()) return false;
+  width = recordedSize.width;
+  height = recordedSize.height;
+  return true;
 }
 
 void DemoPlayer::onDrain(void* self, platform::DrainPhase phase) {
@@ -102,7 +112,10 @@ void DemoPlayer::stopListening() {
   listening = false;
 }
 
-void DemoPlayer::afterLoop(MainLoop&) { stopListening(); }
+void DemoPlayer::afterLoop(MainLoop& loop) {
+  loop.desktopSizes = nullptr;
+  stopListening();
+}
 
 DemoTiming DemoPlayer::timing() {
   std::vector<int64_t> passes(passNanoseconds.begin(), passNanoseconds.begin() + played);

@@ -5,7 +5,9 @@
 // read what they read while recording; the system's own input, the real pads
 // included, is replaced meanwhile (Escape still ends). Paced, each pass waits for its recorded time in the message queue,
 // which Escape, a close or a quit ends at once; otherwise the passes
-// run as fast as they can and are timed on the real clock.
+// run as fast as they can and are timed on the real clock. The desktop mode
+// takes the recorded sizes, not the window's: the window's size only
+// changes how the picture is scaled into it.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/demo_session.h"
+#include "app/desktop_size_source.h"
 #include "lib/demo/demo_reader.h"
 #include "lib/platform/i_replay.h"
 
@@ -35,7 +38,7 @@ std::string timingSummary(const std::string& path, const DemoTiming& timing);
 // Frame-time statistics of these pass durations (nanoseconds; reordered).
 DemoTiming timingOf(std::vector<int64_t>& passNanoseconds);
 
-class DemoPlayer : public DemoSession {
+class DemoPlayer : public DemoSession, public DesktopSizeSource {
  public:
   DemoPlayer(const demo::Demo& demo, bool paced) : demo(demo), paced(paced) {}
   ~DemoPlayer() override;
@@ -43,6 +46,9 @@ class DemoPlayer : public DemoSession {
   void beforeGame() override;
   bool beforeLoop(MainLoop& loop) override;
   void afterLoop(MainLoop& loop) override;
+  // The size recorded last; none (a demo that holds no size: the window's)
+  // before the first.
+  bool desktopSize(int& width, int& height) override;
 
   // The demo's start could not be set up (its display mode was refused):
   // nothing was played, the message is in the error sink.
@@ -66,6 +72,7 @@ class DemoPlayer : public DemoSession {
   int64_t pacingStart = 0;  // the real time the recorded clock is paced from
   int64_t clockAtLoop = 0;
   std::vector<int64_t> passNanoseconds;  // sized before the loop
+  demo::DesktopSize recordedSize;        // as of the pass being played
   bool listening = false;
   bool startRefused = false;
 };

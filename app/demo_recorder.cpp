@@ -2,8 +2,10 @@
 // drain; a write that fails is shown on standard error at once.
 #include "app/demo_recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "lib/diag/error_sink.h"
@@ -21,10 +23,20 @@ void DemoRecorder::beforeGame() {
 }
 
 bool DemoRecorder::beforeLoop(MainLoop& loop) {
+  // A walk that starts in the desktop mode took the window's size before
+  // the recorder stood in: taken again, within the sides a demo holds.
+  loop.desktopSizes = this;
+  if (!loop.followWindowSize()) {
+    loop.desktopSizes = nullptr;
+    return false;
+  }
+  passSizeRead = false;
   const int64_t clockStart = start.clockStart;
   start = startStateOf(loop);
+  takenSize = start.desktopMode ? demo::DesktopSize{start.width, start.height} : demo::DesktopSize{};
   start.clockStart = clockStart;
   if (!writer.rewriteStart(start)) {
+    loop.desktopSizes = nullptr;
     writeFailed = true;
     return false;
   }
@@ -61,13 +73,14 @@ void DemoRecorder::onDrain(void* self, platform::DrainPhase phase) {
   }
   if (!recorder->writeFailed &&
       !recorder->writer.addFrame(recorder->pendingStep, recorder->passMouse, recorder->messages.data(),
-                                 recorder->messages.size(), recorder->passPad)) {
+                                 recorder->messages.size(), recorder->passPad, recorder->takenSize)) {
     // The walk goes on; the user learns now that it is no longer recorded.
     recorder->writeFailed = true;
     std::fprintf(stderr, "vantorel: %s\n", errorSink.lastMessage());
     std::fflush(stderr);
   }
   recorder->messages.clear();
+  recorder->passSizeRead = false;
   if (recorder->followRealClock) platform::setFakeClockNanoseconds(platform::realClockNanoseconds());
   const int64_t now = platform::fakeClockNanoseconds();
   recorder->pendingStep = now - recorder->lastClock;
@@ -81,7 +94,25 @@ void DemoRecorder::stopListening() {
   listening = false;
 }
 
-void DemoRecorder::afterLoop(MainLoop&) {
+bool DemoRecorder::desktopSize(int& width, int& height) {
+  // Once per pass, so that every taking within a pass is of one size, the
+  // one its record holds.
+  if (!passSizeRead) {
+    int w = 0;
+    int h = 0;
+    if (!platform::windowDrawableSize(window.handle, &w, &h)) return false;
+    passSize = {std::clamp(w, demo::kMinDesktopSide, demo::kMaxDesktopSide),
+                std::clamp(h, demo::kMinDesktopSide, demo::kMaxDesktopSide)};
+    passSizeRead = true;
+  }
+  width = passSize.width;
+  height = passSize.height;
+  takenSize = passSize;
+  return true;
+}
+
+void DemoRecorder::afterLoop(MainLoop& loop) {
+  loop.desktopSizes = nullptr;
   stopListening();
   if (started) {
     placeFailed = !writer.close();

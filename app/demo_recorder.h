@@ -5,6 +5,9 @@
 // dead zone) the walk began with. The recording runs on the fake clock,
 // which follows the real one from drain to drain (or is left to whoever
 // drives it, in the tests), so that a replay sees the very same readings.
+// The desktop mode takes the window's size through the recorder, read once
+// per pass and held to the sides a demo holds; each new size is recorded
+// with the pass that took it.
 // The demo is written beside its file and put in the file's place when the
 // walk ends; a walk that never started leaves the file as it was.
 #pragma once
@@ -13,10 +16,11 @@
 #include <vector>
 
 #include "app/demo_session.h"
+#include "app/desktop_size_source.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/platform/i_replay.h"
 
-class DemoRecorder : public DemoSession {
+class DemoRecorder : public DemoSession, public DesktopSizeSource {
  public:
   // followRealClock: set the fake clock from the real one at every drain.
   DemoRecorder(std::string path, bool followRealClock) : path(std::move(path)), followRealClock(followRealClock) {}
@@ -29,6 +33,7 @@ class DemoRecorder : public DemoSession {
   bool beforeLoop(MainLoop& loop) override;
   // Puts the demo in the file's place when the walk ran, else discards it.
   void afterLoop(MainLoop& loop) override;
+  bool desktopSize(int& width, int& height) override;
 
   // A write failed during the walk, or the demo could not be put in place
   // (its message is in the error sink, and was shown on standard error the
@@ -56,6 +61,9 @@ class DemoRecorder : public DemoSession {
   int64_t lastClock = 0;
   int32_t passMouse = 0;
   platform::GamepadState passPad;
+  demo::DesktopSize passSize;   // the window's size as this pass read it
+  bool passSizeRead = false;
+  demo::DesktopSize takenSize;  // the size the desktop mode took last
   bool writeFailed = false;
   bool started = false;
   bool placeFailed = false;

@@ -7,7 +7,6 @@
 
 #include "app/demo_player.h"
 #include "app/demo_recorder.h"
-#include "app/display_modes.h"
 #include "app/entry.h"
 #include "app/run_settings.h"
 #include "lib/diag/error_sink.h"
@@ -41,12 +40,6 @@ int record(const ProgramOptions& options) {
   if (!recorder.open()) return refuse();
   RunSettings settings;
   prepareRunSettings(options, true, settings);
-  // A demo's header holds one of the 4:3 modes only: a walk saved in the
-  // desktop mode is recorded from 640 x 480, so that the demo plays.
-  if (walkValue(settings.entry.start, "display_mode").number == kDesktopDisplayMode) {
-    std::fprintf(stderr, "vantorel: a demo starts in a 4:3 display mode: the recording starts at 640x480\n");
-    setWalkValue(settings.entry.start, "display_mode", settings::SettingValue{kStartDisplayMode, 0});
-  }
   const int status = runEntry(&recorder, settings);
   if (!recorder.walkStarted()) return status != 0 ? status : 1;
   if (!recorder.demoInPlace()) return refuse();

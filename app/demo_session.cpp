@@ -34,6 +34,7 @@ demo::DemoStart startStateOf(const MainLoop& loop) {
   demo::DemoStart start;
   start.width = screen.back != nullptr ? screen.back->width : 640;
   start.height = screen.back != nullptr ? screen.back->height : 480;
+  start.desktopMode = loop.displayMode == kDesktopDisplayMode;
   demo::takeGameSettings(loop.game, start);
   start.flipMode = loop.flipMode;
   // The controls in the thousandths their settings come in.
@@ -49,10 +50,10 @@ bool applyStartState(const demo::DemoStart& start, MainLoop& loop) {
   if (screen.back == nullptr || screen.back->width != start.width || screen.back->height != start.height) {
     if (!screen.setMode(window.handle, 0, start.width, start.height, 32)) return false;
   }
-  // A demo's mode is one of the 4:3 modes.
-  const int mode = displayModeOfSize(start.width, start.height);
+  // The desktop mode with the recorded size, or one of the 4:3 modes.
+  const int mode = start.desktopMode ? kDesktopDisplayMode : displayModeOfSize(start.width, start.height);
   loop.displayMode = mode >= 0 ? mode : kStartDisplayMode;
-  loop.game.desktopMode = false;
+  loop.game.desktopMode = start.desktopMode;
   demo::putGameSettings(start, loop.game);
   loop.flipMode = start.flipMode != 0;
   putControls(start, loop);

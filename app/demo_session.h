@@ -30,7 +30,7 @@ DemoSession* entryDemo();
 // pending, no key held, the frame counter's window not started.
 void resetUnfixedState();
 
-// The display mode, the settings, the presentation and the controls (keys,
+// The display mode (the desktop mode with its back surface's size), the settings, the presentation and the controls (keys,
 // mouse sensitivity, pad dead zone) the loop is at now (clockStart left 0).
 demo::DemoStart startStateOf(const MainLoop& loop);
 // Puts the loop there: the display mode when it differs, then the settings

@@ -1,6 +1,7 @@
 // The main loop and its commands.
 #include "app/main_loop.h"
 
+#include "app/desktop_size_source.h"
 #include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/screenshot.h"
@@ -73,12 +74,17 @@ bool MainLoop::applyCommand(Action action) {
   return true;
 }
 
+bool MainLoop::desktopSize(int& width, int& height) const {
+  if (desktopSizes != nullptr && desktopSizes->desktopSize(width, height)) return true;
+  return platform::windowDrawableSize(window.handle, &width, &height);
+}
+
 bool MainLoop::setDisplayMode(int mode) {
   if (mode < 0 || mode >= kDisplayModeCount) return false;
   int width = kDisplayModes[mode].width;
   int height = kDisplayModes[mode].height;
   if (mode == kDesktopDisplayMode) {
-    platform::windowDrawableSize(window.handle, &width, &height);
+    desktopSize(width, height);
     // A window shrunk to nothing still gets a picture of one pixel.
     if (width < 1) width = 1;
     if (height < 1) height = 1;
@@ -93,7 +99,7 @@ bool MainLoop::followWindowSize() {
   if (displayMode != kDesktopDisplayMode || screen.back == nullptr) return true;
   int width = 0;
   int height = 0;
-  if (!platform::windowDrawableSize(window.handle, &width, &height) || width < 1 || height < 1) return true;
+  if (!desktopSize(width, height) || width < 1 || height < 1) return true;
   if (width == screen.back->width && height == screen.back->height) return true;
   return setDisplayMode(kDesktopDisplayMode);
 }

@@ -11,6 +11,7 @@
 #include "app/key_bindings.h"
 #include "app/pad_controls.h"
 
+class DesktopSizeSource;
 class Game;
 class ScreenshotWriter;
 
@@ -57,6 +58,9 @@ class MainLoop {
   ScreenshotWriter* screenshots = nullptr;
   // The entry of kDisplayModes the display is in (app/display_modes.h).
   int displayMode = 1;
+  // Where the desktop mode's size comes from instead of the window (a demo
+  // session); none: the window's drawable size.
+  DesktopSizeSource* desktopSizes = nullptr;
   // The most frames per second while presenting by copy; 0 for no limit.
   int32_t fpsLimit = 0;
   // The threads that draw each frame; 0: the renderer's default.
@@ -65,5 +69,6 @@ class MainLoop {
 
  private:
   bool leaveSeen() const;
+  bool desktopSize(int& width, int& height) const;
   bool leaveRequested = false;
 };

@@ -23,6 +23,28 @@ bool isDemoDisplayMode(int width, int height) {
   return false;
 }
 
+bool checkDesktopSize(const DesktopSize& size, std::string& problem) {
+  const auto inRange = [](int side) { return side >= kMinDesktopSide && side <= kMaxDesktopSide; };
+  if (inRange(size.width) && inRange(size.height)) return true;
+  problem = "desktop size " + std::to_string(size.width) + "x" + std::to_string(size.height) + " out of range (" +
+            std::to_string(kMinDesktopSide) + " to " + std::to_string(kMaxDesktopSide) + " each)";
+  return false;
+}
+
+bool checkStartMode(const DemoStart& start, std::string& problem) {
+  if (start.desktopMode) {
+    if (start.version < 2) {
+      problem = "format version 1 starts in one of the six display modes only";
+      return false;
+    }
+    return checkDesktopSize(DesktopSize{start.width, start.height}, problem);
+  }
+  if (isDemoDisplayMode(start.width, start.height)) return true;
+  problem = "display mode " + std::to_string(start.width) + "x" + std::to_string(start.height) +
+            " is not one of the six";
+  return false;
+}
+
 bool isDemoMessage(uint32_t message) {
   return message == platform::WM_KEYDOWN || message == platform::WM_KEYUP || message == platform::WM_SYSKEYDOWN ||
          message == platform::WM_SYSKEYUP || message == platform::WM_ACTIVATE;

@@ -2,12 +2,13 @@
 // are little-endian. The header is at the start (64 bytes in version 1, 128
 // in version 2; the offsets below); then records of 16 bytes each. A frame
 // record stands for one pass of the loop; in version 2 it may be followed by
-// a pad record, and then come the message records of the messages the
-// window received in the drain at the end of that pass:
+// a pad record and a size record, in this order, and then come the message
+// records of the messages the window received in the drain at the end of
+// that pass:
 //   frame record
 //     0  u8   kind 1
 //     1  u8   flags: version 1 ignores this byte (written as zero); version 2
-//             holds 0, or 1 when a pad record follows
+//             holds kPadRecordFollows | kSizeRecordFollows, or fewer
 //     2  u16  message records that follow
 //     4  i32  mouse motion along x read by the pass (0 for a pass without a frame)
 //     8  i64  clock advance before the pass, in counter nanoseconds (>= 0)
@@ -17,6 +18,10 @@
 //     4  i16  x 6, the axes in the order of platform::GamepadAxis: left x,
 //             left y, right x, right y (each -32768..32767), left and right
 //             trigger (each 0..32767)
+//   size record (version 2 only)
+//     0  u8   kind 4          1  3 bytes zero
+//     4  u32  width, 8  u32  height of the desktop mode's back surface, each
+//             kMinDesktopSide..kMaxDesktopSide      12  u32  zero
 //   message record
 //     0  u8   kind 2          1  3 bytes zero
 //     4  u32  message (key down or up, system key down or up, activation)
@@ -28,12 +33,19 @@
 // state for the later passes until the next pad record, and is at rest before
 // the first. A walk without a pad has no pad records at all.
 //
+// A size record holds the size the desktop display mode took during its
+// pass (by its key, or following the window), when it differs from the one
+// taken before (the header's, when the walk starts in that mode): the
+// desktop mode has that size from that pass on, whatever window the demo is
+// played in. A walk that never takes the desktop mode has none.
+//
 // The clock is kept in nanoseconds of the counter, so a replay reproduces
 // every time step exactly; a time step cannot be NaN in this form.
 //
 // Version 1 files play with the default keys, mouse sensitivity 1 and no pad
-// (the values DemoStart holds by default); version 2 headers carry the keys,
-// the sensitivity and the dead zone the walk used. A reader refuses a
+// (the values DemoStart holds by default) and start in one of the six 4:3
+// modes; version 2 headers carry the keys, the sensitivity and the dead zone
+// the walk used, and may start it in the desktop mode. A reader refuses a
 // version newer than its own with "format version N is newer than this
 // program's M".
 #pragma once
@@ -64,20 +76,28 @@ constexpr size_t kHeaderSizeAt = 12;   // u32, kHeaderBytes
 constexpr size_t kRecordSizeAt = 16;   // u32, kRecordBytes
 constexpr size_t kFrameCountAt = 20;   // u32, frame records in the file: rewritten after every frame
 constexpr size_t kClockStartAt = 24;   // i64, the clock at the start, in counter nanoseconds
-constexpr size_t kWidthAt = 32;        // u16, display mode width
+constexpr size_t kWidthAt = 32;        // u16, display mode width (the back surface's)
 constexpr size_t kHeightAt = 34;       // u16, display mode height
 constexpr size_t kSettingsAt = 36;     // u8 each, the start settings of the table below
 // Version 1 ends here: its bytes after the settings up to 64 are reserved,
 // written as zero. Version 2 goes on:
 constexpr size_t kMouseSensitivityAt = 44;  // u32, thousandths, kMinMouseSensitivity .. kMaxMouseSensitivity
 constexpr size_t kPadDeadZoneAt = 48;       // u16, thousandths of a stick's reach, 0 .. kMaxPadDeadZone
-// 50 .. 63 reserved, written as zero.
+// u8: 0 when the walk starts in the 4:3 mode of the width and height, one
+// of the six; 1 when it starts in the desktop mode with a back surface of
+// that size (each side kMinDesktopSide .. kMaxDesktopSide).
+constexpr size_t kStartModeAt = 50;
+// 51 .. 63 reserved, written as zero.
 constexpr size_t kKeysAt = 64;              // u8 each, the keys of the table below
 // The bytes after the keys up to 128 are reserved, written as zero.
 
-enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2, kPadRecord = 3 };
+enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2, kPadRecord = 3, kSizeRecord = 4 };
 // The flags of a version 2 frame record.
 constexpr uint8_t kPadRecordFollows = 1;
+constexpr uint8_t kSizeRecordFollows = 2;
+// The start display mode byte.
+constexpr uint8_t kStartsInAFixedMode = 0;
+constexpr uint8_t kStartsInTheDesktopMode = 1;
 
 // Limits a reader holds every file to. A pass may wait a long time while the
 // window is in the background, but never a day; the mouse motion of a frame
@@ -96,6 +116,18 @@ constexpr uint32_t kMaxRecords = uint32_t{1} << 23;
 constexpr int32_t kMinMouseSensitivity = 10;
 constexpr int32_t kMaxMouseSensitivity = 100000;
 constexpr int32_t kMaxPadDeadZone = 900;
+// The sides of the desktop mode's back surface a demo holds: those of the
+// windows the walk opens, down to a window dragged small.
+constexpr int kMinDesktopSide = 16;
+constexpr int kMaxDesktopSide = 16384;
+
+// A size of the desktop mode's back surface; 0 x 0 for none.
+struct DesktopSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const DesktopSize&) const = default;
+  bool none() const { return width == 0 && height == 0; }
+};
 
 // The start settings, one byte each from kSettingsAt on, in this order:
 // SETTING(offset, highest value (the lowest is 0), member). The member has
@@ -180,6 +212,9 @@ struct DemoStart {
   int64_t clockStart = 0;
   int width = 640;
   int height = 480;
+  // The walk starts in the desktop mode, its back surface width x height
+  // (version 2 only); else in the 4:3 mode of that size.
+  bool desktopMode = false;
   int32_t mipMode = 2;
   int32_t bilinearMode = 1;
   int32_t smoothMotion = 1;
@@ -243,11 +278,13 @@ struct DemoMessage {
 
 // One pass of the loop; its messages are messages[firstMessage ..
 // firstMessage + messageCount) of the demo, and when the pad's state changed
-// at this pass, the new state is pads[padChange] of the demo (-1: unchanged).
+// at this pass, the new state is pads[padChange] of the demo (-1: unchanged);
+// when the desktop mode took a new size, it is sizes[sizeChange].
 struct DemoFrame {
   int64_t stepNanoseconds = 0;
   int32_t mouseX = 0;
   int32_t padChange = -1;
+  int32_t sizeChange = -1;
   uint32_t firstMessage = 0;
   uint32_t messageCount = 0;
 };
@@ -258,6 +295,15 @@ bool checkPadState(const platform::GamepadState& state, std::string& problem);
 
 // The display modes a demo may name: those of the key commands.
 bool isDemoDisplayMode(int width, int height);
+
+// A desktop size a demo may hold: each side kMinDesktopSide ..
+// kMaxDesktopSide. False with the fault ("desktop size 8x700 out of range
+// (16 to 16384 each)") in problem.
+bool checkDesktopSize(const DesktopSize& size, std::string& problem);
+
+// The start's display mode as a reader accepts it: one of the six, or in
+// version 2 the desktop mode of a size checkDesktopSize accepts.
+bool checkStartMode(const DemoStart& start, std::string& problem);
 
 // The messages a demo may carry.
 bool isDemoMessage(uint32_t message);

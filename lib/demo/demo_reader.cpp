@@ -52,10 +52,13 @@ bool parseHeader(const uint8_t* bytes, size_t size, uint32_t newestVersion, Demo
   start.clockStart = readI64(bytes + kClockStartAt);
   start.width = readU16(bytes + kWidthAt);
   start.height = readU16(bytes + kHeightAt);
-  if (!isDemoDisplayMode(start.width, start.height)) {
-    return fail(problem, "display mode " + std::to_string(start.width) + "x" + std::to_string(start.height) +
-                             " is not one of the six");
+  // Version 1 never looked at the start mode's byte: it is reserved there.
+  if (version >= 2) {
+    const uint8_t mode = bytes[kStartModeAt];
+    if (mode > kStartsInTheDesktopMode) return fail(problem, "bad start display mode " + std::to_string(mode));
+    start.desktopMode = mode == kStartsInTheDesktopMode;
   }
+  if (!checkStartMode(start, problem)) return false;
   for (const StartSetting& setting : kStartSettings) {
     const int32_t value = bytes[setting.offset];
     if (value > setting.limit) return fail(problem, std::string("bad ") + setting.name + " " + std::to_string(value));
@@ -104,16 +107,18 @@ bool parseMessage(const uint8_t* record, size_t frame, DemoMessage& message, std
   return true;
 }
 
-// A frame record; padFollows tells whether a pad record comes next.
-bool parseFrame(const uint8_t* record, uint32_t version, size_t frame, DemoFrame& out, bool& padFollows,
+// A frame record; flags receives which records come next (none in
+// version 1, which never looked at its second byte).
+bool parseFrame(const uint8_t* record, uint32_t version, size_t frame, DemoFrame& out, uint8_t& flags,
                 std::string& problem) {
   const std::string where = "frame " + std::to_string(frame) + ": ";
   if (record[0] != kFrameRecord) return fail(problem, where + "expected a frame record");
-  // Version 1 never looked at its second byte.
-  padFollows = false;
+  flags = 0;
   if (version >= 2) {
-    if ((record[1] & ~kPadRecordFollows) != 0) return fail(problem, where + "bad flags " + std::to_string(record[1]));
-    padFollows = (record[1] & kPadRecordFollows) != 0;
+    if ((record[1] & ~(kPadRecordFollows | kSizeRecordFollows)) != 0) {
+      return fail(problem, where + "bad flags " + std::to_string(record[1]));
+    }
+    flags = record[1];
   }
   out.messageCount = readU16(record + 2);
   out.mouseX = readI32(record + 4);
@@ -141,6 +146,18 @@ bool parsePad(const uint8_t* record, size_t frame, platform::GamepadState& state
   return true;
 }
 
+bool parseSize(const uint8_t* record, size_t frame, DesktopSize& size, std::string& problem) {
+  const std::string where = "frame " + std::to_string(frame) + ": ";
+  if (record[0] != kSizeRecord) return fail(problem, where + "expected a size record");
+  // Read as signed, so that a huge value is told as the negative one it is
+  // rather than wrapped into range.
+  size.width = readI32(record + 4);
+  size.height = readI32(record + 8);
+  std::string fault;
+  if (!checkDesktopSize(size, fault)) return fail(problem, where + fault);
+  return true;
+}
+
 // The records of a demo whose header and size were checked, fed in pieces.
 // Frames beyond the announced count are still checked and counted, for the
 // message, but not kept.
@@ -162,19 +179,35 @@ class RecordParser {
           demo.pads.push_back(state);
         }
         padPending = false;
+      } else if (sizePending) {
+        DesktopSize size;
+        if (!parseSize(record, framesSeen - 1, size, problem)) return false;
+        if (keeping) {
+          demo.frames.back().sizeChange = static_cast<int32_t>(demo.sizes.size());
+          demo.sizes.push_back(size);
+        }
+        sizePending = false;
       } else if (messagesLeft == 0) {
         DemoFrame frame;
-        bool padFollows = false;
-        if (!parseFrame(record, demo.start.version, framesSeen, frame, padFollows, problem)) return false;
-        if (padFollows && recordsLeft == 1) {
+        uint8_t flags = 0;
+        if (!parseFrame(record, demo.start.version, framesSeen, frame, flags, problem)) return false;
+        const bool padFollows = (flags & kPadRecordFollows) != 0;
+        const bool sizeFollows = (flags & kSizeRecordFollows) != 0;
+        const uint64_t after = recordsLeft - 1;  // the records after this one
+        if (padFollows && after < 1) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its pad record)");
         }
-        if (frame.messageCount > recordsLeft - 1 - (padFollows ? 1 : 0)) {
+        const uint64_t extras = (padFollows ? 1 : 0) + (sizeFollows ? 1 : 0);
+        if (sizeFollows && after < extras) {
+          return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its size record)");
+        }
+        if (frame.messageCount > after - extras) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its messages)");
         }
         frame.firstMessage = static_cast<uint32_t>(demo.messages.size());
         messagesLeft = frame.messageCount;
         padPending = padFollows;
+        sizePending = sizeFollows;
         keeping = framesSeen < frameCount;
         if (keeping) demo.frames.push_back(frame);
         ++framesSeen;
@@ -193,6 +226,7 @@ class RecordParser {
       demo.frames.clear();
       demo.messages.clear();
       demo.pads.clear();
+      demo.sizes.clear();
       return fail(problem, "frame count " + std::to_string(frameCount) + " does not match the " +
                                std::to_string(framesSeen) + " frames present");
     }
@@ -206,6 +240,7 @@ class RecordParser {
   uint64_t framesSeen = 0;
   uint32_t messagesLeft = 0;
   bool padPending = false;
+  bool sizePending = false;
   bool keeping = false;
 };
 

@@ -16,6 +16,7 @@ struct Demo {
   std::vector<DemoFrame> frames;
   std::vector<DemoMessage> messages;
   std::vector<platform::GamepadState> pads;  // the pad records, in order
+  std::vector<DesktopSize> sizes;            // the size records, in order
 };
 
 // Decodes a whole demo from memory, of any version up to newestVersion

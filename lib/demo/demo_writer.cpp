@@ -25,6 +25,7 @@ void encodeHeader(const DemoStart& start, uint32_t frameCount, uint8_t out[kHead
   writeU16(out + kHeightAt, static_cast<uint16_t>(start.height));
   for (const StartSetting& setting : kStartSettings) out[setting.offset] = static_cast<uint8_t>(start.*setting.member);
   if (start.version < 2) return;
+  out[kStartModeAt] = start.desktopMode ? kStartsInTheDesktopMode : kStartsInAFixedMode;
   writeU32(out + kMouseSensitivityAt, static_cast<uint32_t>(start.mouseSensitivity));
   writeU16(out + kPadDeadZoneAt, static_cast<uint16_t>(start.padDeadZone));
   for (size_t i = 0; i < kDemoKeyCount; ++i) out[kDemoKeys[i].offset] = start.keys[i];
@@ -40,6 +41,7 @@ bool writableStart(const DemoStart& start, std::string& problem) {
     problem = "no demo format version " + std::to_string(start.version);
     return false;
   }
+  if (!checkStartMode(start, problem)) return false;
   if (start.version == 1) {
     // Version 1 has no place for the controls: it plays with the defaults.
     const DemoStart defaults;
@@ -51,6 +53,11 @@ bool writableStart(const DemoStart& start, std::string& problem) {
     return true;
   }
   return checkControls(start, problem);
+}
+
+// The desktop size a start holds for the frames after it.
+DesktopSize startSize(const DemoStart& start) {
+  return start.desktopMode ? DesktopSize{start.width, start.height} : DesktopSize{};
 }
 
 }  // namespace
@@ -66,6 +73,7 @@ bool DemoWriter::open(const char* path, const DemoStart& start) {
   damaged = false;
   version = start.version;
   lastPad = platform::GamepadState{};
+  lastSize = startSize(start);
   std::string problem;
   if (!writableStart(start, problem)) {
     errorSink.report("%s: cannot record this start: %s", path, problem.c_str());
@@ -97,7 +105,9 @@ bool DemoWriter::rewriteStart(const DemoStart& start) {
   if (!writableStart(start, problem)) return fail(("cannot record this start: " + problem).c_str());
   uint8_t header[kHeaderBytes];
   encodeHeader(start, 0, header);
-  return writeAt(0, header, headerBytesOf(version));
+  if (!writeAt(0, header, headerBytesOf(version))) return false;
+  lastSize = startSize(start);
+  return true;
 }
 
 // Reports the failure and ends the demo at its last whole frame: bytes of a
@@ -116,7 +126,7 @@ bool DemoWriter::writeAt(int64_t offset, const uint8_t* bytes, size_t size) {
 }
 
 bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMessage* messages, size_t count,
-                          const platform::GamepadState& pad) {
+                          const platform::GamepadState& pad, const DesktopSize& desktopSize) {
   if (!file.isOpen() || writeFailed) return false;
   // Values past the reader's limits are held at them, so the file stays
   // readable; a walk never comes near them.
@@ -133,14 +143,21 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
     if (version < 2) return fail("format version 1 has no place for a pad");
     if (!checkPadState(pad, problem)) return fail(("cannot record the " + problem).c_str());
   }
-  const size_t padRecords = padChanged ? 1 : 0;
-  if (records + count + padRecords + 1 > kMaxRecords) {
+  // Likewise the size: one the reader holds, in a version that has a place for it.
+  const bool sizeChanged = !desktopSize.none() && !(desktopSize == lastSize);
+  if (sizeChanged) {
+    std::string problem;
+    if (version < 2) return fail("format version 1 has no place for a desktop size");
+    if (!checkDesktopSize(desktopSize, problem)) return fail(("cannot record the " + problem).c_str());
+  }
+  const size_t extraRecords = (padChanged ? 1 : 0) + (sizeChanged ? 1 : 0);
+  if (records + count + extraRecords + 1 > kMaxRecords) {
     return fail(("the demo is full (" + std::to_string(kMaxRecords) + " records)").c_str());
   }
-  buffer.assign((count + padRecords + 1) * kRecordBytes, 0);
+  buffer.assign((count + extraRecords + 1) * kRecordBytes, 0);
   uint8_t* record = buffer.data();
   record[0] = kFrameRecord;
-  record[1] = padChanged ? kPadRecordFollows : 0;
+  record[1] = static_cast<uint8_t>((padChanged ? kPadRecordFollows : 0) | (sizeChanged ? kSizeRecordFollows : 0));
   writeU16(record + 2, static_cast<uint16_t>(count));
   writeU32(record + 4, static_cast<uint32_t>(mouseX));
   writeU64(record + 8, static_cast<uint64_t>(stepNanoseconds));
@@ -151,6 +168,12 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
     for (int axis = 0; axis < platform::kPadAxisCount; ++axis) {
       writeU16(record + 4 + 2 * axis, static_cast<uint16_t>(pad.axes[axis]));
     }
+  }
+  if (sizeChanged) {
+    record += kRecordBytes;
+    record[0] = kSizeRecord;
+    writeU32(record + 4, static_cast<uint32_t>(desktopSize.width));
+    writeU32(record + 8, static_cast<uint32_t>(desktopSize.height));
   }
   for (size_t i = 0; i < count; ++i) {
     record += kRecordBytes;
@@ -167,8 +190,9 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
   writeU32(countBytes, frames + 1);
   if (!writeAt(kFrameCountAt, countBytes, sizeof countBytes)) return false;
   end += static_cast<int64_t>(buffer.size());
-  records += count + padRecords + 1;
+  records += count + extraRecords + 1;
   lastPad = pad;
+  if (sizeChanged) lastSize = desktopSize;
   ++frames;
   return true;
 }

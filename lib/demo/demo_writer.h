@@ -27,24 +27,28 @@ class DemoWriter {
   // frames, in the start's format version (a new recording: the current
   // one; a demo rewritten: the one it was read in). False after reporting
   // "FILE: problem: reason" to the error sink; the file is not touched then.
-  // A start the reader would refuse (controls out of range, a version 1
-  // start with controls other than the defaults) is refused here.
+  // A start the reader would refuse (controls out of range, a display mode
+  // it does not hold, a version 1 start with controls other than the
+  // defaults or in the desktop mode) is refused here.
   bool open(const char* path, const DemoStart& start);
 
   // Writes the header again with this start (of the same version); only
   // before the first frame.
   bool rewriteStart(const DemoStart& start);
 
-  // Appends one frame, the pad state its pass read and its messages
-  // (messages must be ones the reader accepts; a step or motion beyond the
-  // limits is held at the limit). The pad state is written only when it
-  // differs from the frame before (at rest before the first); a version 1
-  // demo takes a pad at rest only.
+  // Appends one frame, the pad state its pass read, the size the desktop
+  // mode took last (0 x 0 while it took none) and its messages (messages
+  // must be ones the reader accepts; a step or motion beyond the limits is
+  // held at the limit). The pad state is written only when it differs from
+  // the frame before (at rest before the first), the size only when it
+  // differs from the one taken before (the start's, in the desktop mode); a
+  // version 1 demo takes a pad at rest and no size only.
   // False after a report when the file cannot take it (its system's reason,
-  // or a demo full at kMaxRecords); the demo then ends whole at the frame
-  // before, and every later frame is refused without a report.
+  // a size out of range, or a demo full at kMaxRecords); the demo then ends
+  // whole at the frame before, and every later frame is refused without a
+  // report.
   bool addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMessage* messages, size_t count,
-                const platform::GamepadState& pad = {});
+                const platform::GamepadState& pad = {}, const DesktopSize& desktopSize = {});
 
   // Puts the demo in the file's place: every frame added before a failure
   // (failed() tells whether there was one). False after a report when that
@@ -70,6 +74,7 @@ class DemoWriter {
   uint32_t frames = 0;
   uint32_t version = kDemoVersion;
   platform::GamepadState lastPad;  // the pad as of the last frame written
+  DesktopSize lastSize;            // the desktop size as of the last frame written
   uint64_t records = 0;
   int64_t end = 0;  // the size of the demo up to its last whole frame
   bool writeFailed = false;

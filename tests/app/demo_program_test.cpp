@@ -82,6 +82,39 @@ TEST(DemoProgram, HeadlessTimedemoPrintsOneSummaryLine) {
   }
 }
 
+// A walk that starts in the desktop mode and takes other sizes (one of
+// them past the headless screen's) is timed whole by both programs.
+TEST(DemoProgram, AHeadlessTimedemoPlaysADesktopWalkWhole) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("desktop.demo");
+  demo::DemoStart start;
+  start.desktopMode = true;
+  start.width = 1920;
+  start.height = 1080;
+  demo::DemoWriter writer;
+  ASSERT_TRUE(writer.open(path.c_str(), start));
+  const demo::DemoMessage up{platform::WM_KEYDOWN, 38, 1};
+  const demo::DemoMessage f2{platform::WM_KEYDOWN, 113, 1};
+  const demo::DemoMessage f5{platform::WM_KEYDOWN, 116, 1};
+  const demo::DemoMessage escape{platform::WM_KEYDOWN, 27, 1};
+  ASSERT_TRUE(writer.addFrame(0, 0, &up, 1));
+  for (int i = 0; i < 12; ++i) {
+    const demo::DemoMessage* key = i == 4 ? &f2 : i == 8 ? &f5 : nullptr;
+    const demo::DesktopSize size = i < 3 ? demo::DesktopSize{1920, 1080} : i < 8 ? demo::DesktopSize{1000, 700}
+                                                                                 : demo::DesktopSize{4000, 3000};
+    ASSERT_TRUE(writer.addFrame(16'000'000, 2, key, key != nullptr ? 1 : 0, {}, size));
+  }
+  ASSERT_TRUE(writer.addFrame(16'000'000, 0, &escape, 1));
+  ASSERT_TRUE(writer.close());
+  for (const char* program : {VANTOREL_PROGRAM, VANTOREL_HEADLESS_PROGRAM}) {
+    SCOPED_TRACE(program);
+    const ProgramResult result = runProgram(program, "--timedemo " + quoted(path) + " --headless", dir);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("desktop.demo: 14 frames, "), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 TEST(DemoProgram, TheHeadlessSiblingRunsOnlyHeadlessTimedemos) {
   fixture::TempDir dir;
   const ProgramResult result = runProgram(VANTOREL_HEADLESS_PROGRAM, "--play x.demo", dir);

@@ -16,6 +16,7 @@
 
 #include "app/demo_player.h"
 #include "app/demo_recorder.h"
+#include "app/display_modes.h"
 #include "app/entry.h"
 #include "app/run_settings.h"
 #include "app/settings_table.h"
@@ -189,14 +190,18 @@ class Demos : public HeadlessProgram {
     return pictures;
   }
 
+  // Plays the demo back; script, when given, is what the player does at
+  // each drain meanwhile.
   std::vector<PresentedPicture> play(const std::string& path, bool paced, uint32_t* played = nullptr,
-                                     std::vector<CameraAt>* camera = nullptr) {
+                                     std::vector<CameraAt>* camera = nullptr,
+                                     std::function<void(int)> script = nullptr) {
     demo::Demo demo;
     EXPECT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
     DemoPlayer player(demo, paced);
     WatchedSession watched(player);
-    auto pictures = runEntry(&watched, [&](int) {
+    auto pictures = runEntry(&watched, [&](int drain) {
       if (camera != nullptr && watched.game != nullptr) camera->push_back({watched.game->posX, watched.game->posY});
+      if (script) script(drain);
     });
     if (played != nullptr) *played = player.framesPlayed();
     return pictures;
@@ -417,6 +422,151 @@ TEST_F(Demos, AWalkPlaysBackWithTheKeysAndSensitivityItWasRecordedWith) {
     ASSERT_EQ(replayedCamera[i].y, camera[i].y) << "frame " << i;
   }
   EXPECT_TRUE(headless::lastPresentWasFlip());
+}
+
+// A walk on a 2560 x 1440 desktop, in a window of 1920 x 1080 in the
+// desktop mode: F2 and F5, the window resized to 1000 x 700 (followed), F2,
+// a resize the 4:3 mode ignores, F5 taking the new size, Alt+Enter to the
+// whole screen and back, the mouse turning and the walker walking all the
+// while; Escape ends it. Called at each drain.
+void desktopWalk(int drain) {
+  using namespace platform;
+  advanceFakeClockNanoseconds(11'000'000 + (drain % 5) * 1'000'000);
+  if (drain >= 4 && drain < 90) headless::moveMouse(drain % 4 == 0 ? -3 : 5);
+  const auto altEnter = [] {
+    headless::postSystemKeyDown(VK_RETURN);
+    headless::postSystemKeyUp(VK_RETURN);
+  };
+  switch (drain) {
+    case 2: headless::postKeyDown(VK_UP); break;
+    case 10: tap(VK_F1 + 1); break;
+    case 15: tap(VK_F1 + 4); break;
+    case 20: headless::resizeWindow(headless::focusWindow(), 1000, 700); break;
+    case 30: tap(VK_F1 + 1); break;
+    case 35: headless::resizeWindow(headless::focusWindow(), 1200, 900); break;
+    case 40: tap(VK_F1 + 4); break;
+    case 50: altEnter(); break;
+    case 60: altEnter(); break;
+    case 70: tap('H'); break;
+    case 80: headless::resizeWindow(headless::focusWindow(), 333, 1111); break;
+    case 100: headless::postKeyDown(VK_ESCAPE); break;
+    default: break;
+  }
+}
+
+// The walk in the desktop mode plays back as it was walked wherever it is
+// played: its back surface has the sizes it had, so pictures, camera and
+// clock are the recording's, on a smaller screen, in a small window, and in
+// a window the player resizes and sends to full screen meanwhile.
+TEST_F(Demos, AWalkInTheDesktopModePlaysBackAtItsOwnSizesOnAnyScreen) {
+  using settings::SettingValue;
+  EntrySettings walker = walkSettings({
+      {{"", "display_mode"}, SettingValue{kDesktopDisplayMode, 0}},
+      {{"", "fullscreen"}, SettingValue{0, 0}},
+      {{"", "window_size"}, SettingValue{1920, 1080}},
+  });
+  headless::setDesktopSize(2560, 1440);
+  settings = &walker;
+  const std::string path = dir.file("desktop.demo");
+  std::vector<CameraAt> camera;
+  // The clock each pass left, read at its drain.
+  std::vector<int64_t> clock;
+  const auto recorded = record(
+      path,
+      [&](int drain) {
+        clock.push_back(platform::fakeClockNanoseconds());
+        desktopWalk(drain);
+      },
+      &camera);
+  ASSERT_EQ(recorded.size(), 100u);
+  // The sizes the walk was shown at, in order.
+  std::vector<std::pair<int, int>> shown;
+  for (const PresentedPicture& picture : recorded) {
+    if (shown.empty() || shown.back() != std::pair{picture.width, picture.height}) {
+      shown.push_back({picture.width, picture.height});
+    }
+  }
+  const std::vector<std::pair<int, int>> walked = {{1920, 1080}, {640, 480},   {1920, 1080}, {1000, 700},
+                                                   {640, 480},   {1200, 900},  {2560, 1440}, {1200, 900},
+                                                   {333, 1111}};
+  EXPECT_EQ(shown, walked);
+  demo::Demo demo;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
+  EXPECT_TRUE(demo.start.desktopMode);
+  EXPECT_EQ(demo.start.width, 1920);
+  EXPECT_EQ(demo.start.height, 1080);
+  // Each new size once, when the loop took it (the resize in the 4:3 mode
+  // only when F5 took it).
+  const std::vector<demo::DesktopSize> taken = {{1000, 700}, {1200, 900}, {2560, 1440}, {1200, 900}, {333, 1111}};
+  EXPECT_EQ(demo.sizes, taken);
+
+  struct PlayerSide {
+    const char* name;
+    bool fullScreen;
+    int width;
+    int height;
+    std::function<void(int)> meanwhile;
+  };
+  const PlayerSide sides[] = {
+      {"full screen on 1280 x 720", true, 1280, 720, nullptr},
+      {"a window of 800 x 600", false, 800, 600, nullptr},
+      {"a window resized and sent to full screen",
+       false, 1920, 1080,
+       [](int drain) {
+         if (drain == 12) headless::resizeWindow(headless::focusWindow(), 640, 400);
+         if (drain == 25 || drain == 45) {
+           headless::postSystemKeyDown(platform::VK_RETURN);
+           headless::postSystemKeyUp(platform::VK_RETURN);
+         }
+         if (drain == 55) headless::resizeWindow(headless::focusWindow(), 3000, 2000);
+       }},
+  };
+  for (const PlayerSide& side : sides) {
+    SCOPED_TRACE(side.name);
+    restart();
+    headless::setDesktopSize(side.fullScreen ? side.width : 1366, side.fullScreen ? side.height : 768);
+    EntrySettings player = walkSettings({
+        {{"", "fullscreen"}, SettingValue{side.fullScreen ? 1 : 0, 0}},
+        {{"", "window_size"}, SettingValue{side.width, side.height}},
+    });
+    settings = &player;
+    std::vector<CameraAt> replayedCamera;
+    std::vector<int64_t> replayedClock;
+    const auto replayed = play(path, false, nullptr, &replayedCamera, [&](int drain) {
+      replayedClock.push_back(platform::fakeClockNanoseconds());
+      if (side.meanwhile) side.meanwhile(drain);
+    });
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) {
+      ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
+      ASSERT_EQ(replayedCamera[i].x, camera[i].x) << "frame " << i;
+      ASSERT_EQ(replayedCamera[i].y, camera[i].y) << "frame " << i;
+    }
+    EXPECT_EQ(replayedClock, clock);
+  }
+}
+
+// A window dragged smaller than a demo holds is recorded at the smallest
+// size it holds, and played back at it.
+TEST_F(Demos, ADesktopWalkInATinyWindowIsRecordedAtTheSmallestSize) {
+  using settings::SettingValue;
+  EntrySettings walker = walkSettings({
+      {{"", "display_mode"}, SettingValue{kDesktopDisplayMode, 0}},
+      {{"", "fullscreen"}, SettingValue{0, 0}},
+  });
+  settings = &walker;
+  const std::string path = dir.file("tiny.demo");
+  const auto recorded = record(path, [](int drain) {
+    platform::advanceFakeClockNanoseconds(12'000'000);
+    if (drain == 2) headless::postKeyDown(platform::VK_UP);
+    if (drain == 5) headless::resizeWindow(headless::focusWindow(), 4, 3000);
+    if (drain == 10) headless::postKeyDown(platform::VK_ESCAPE);
+  });
+  ASSERT_EQ(recorded.size(), 10u);
+  EXPECT_EQ(recorded.back().width, demo::kMinDesktopSide);
+  EXPECT_EQ(recorded.back().height, 3000);
+  restart();
+  EXPECT_EQ(play(path, false), recorded);
 }
 
 // The header's key slots are the walk's actions, with its default keys:

@@ -82,3 +82,43 @@ TEST(DemoVariant, KeepsTheVersionTheControlsAndThePads) {
     EXPECT_EQ(held.pads.size(), version >= 2 ? 2u : 0u);
   }
 }
+
+// A walk that starts in the desktop mode, with the presentation on P and F5
+// and P pressed: held at 320 x 240, it leaves out the walk's own keys of the
+// modes and the presentation (S, no longer bound to it, stays) and the sizes
+// the desktop mode took.
+TEST(DemoVariant, HoldsADesktopWalkAtAFixedModeByTheWalksOwnKeys) {
+  fixture::TempDir dir;
+  const std::string in = dir.file("in.demo");
+  const std::string out = dir.file("out.demo");
+  demo::DemoStart start;
+  start.desktopMode = true;
+  start.width = 1920;
+  start.height = 1080;
+  start.keys[11] = 'P';  // present
+  const demo::DemoMessage messages[] = {{platform::WM_KEYDOWN, platform::VK_F1 + 4, 1},
+                                        {platform::WM_KEYDOWN, 'P', 1},
+                                        {platform::WM_KEYDOWN, 'S', 1},
+                                        {platform::WM_KEYDOWN, platform::VK_F12, 1}};
+  const demo::DesktopSize sizes[] = {{1920, 1080}, {1000, 700}, {1000, 700}, {1200, 900}};
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(in.c_str(), start)) << errorSink.lastMessage();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(writer.addFrame(16'000'000, i, &messages[i], 1, {}, sizes[i]));
+    ASSERT_TRUE(writer.close());
+  }
+  const fixture::ToolResult result = fixture::runTool(
+      VANTOREL_DEMO_VARIANT_TOOL, fixture::quoted(in) + " " + fixture::quoted(out) + " --size 320x240 --present copy",
+      dir);
+  ASSERT_EQ(result.status, 0);
+  demo::Demo held;
+  ASSERT_TRUE(demo::readDemoFile(out.c_str(), held)) << errorSink.lastMessage();
+  EXPECT_FALSE(held.start.desktopMode);
+  EXPECT_EQ(held.start.width, 320);
+  EXPECT_EQ(held.start.height, 240);
+  EXPECT_TRUE(held.sizes.empty());
+  ASSERT_EQ(held.frames.size(), 4u);
+  ASSERT_EQ(held.messages.size(), 1u);
+  EXPECT_EQ(held.messages[0].wParam, static_cast<uint32_t>('S'));
+  EXPECT_EQ(held.frames[2].messageCount, 1u);
+}

@@ -1,10 +1,12 @@
 // vantorel-demo-variant IN OUT --size WxH --present copy|flip: the same walk
-// held at one display mode and one way of presenting: the start state takes
-// the size and the presentation, and the key messages that would change
-// either (F1 to F4, F11, F12, S) are left out. The camera still follows the
-// recorded inputs; the turn per mouse count depends on the width, so the path
-// is that of the walk at this size. OUT is written in IN's format version,
-// with IN's keys, mouse sensitivity, dead zone and pad states.
+// held at one of the six display modes and one way of presenting: the start
+// state takes the size and the presentation, and the key messages that would
+// change either (the walk's keys of the seven modes and of the presentation:
+// F1 to F5, F11, F12, S unless it bound others) are left out, and with them
+// the desktop mode's sizes. The camera still follows the recorded inputs; the
+// turn per mouse count depends on the width, so the path is that of the walk
+// at this size. OUT is written in IN's format version, with IN's keys, mouse
+// sensitivity, dead zone and pad states.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,11 +21,22 @@
 
 namespace {
 
-bool changesModeOrPresentation(const demo::DemoMessage& message) {
+// The walk's key of an action of the demo's key table.
+uint8_t keyOf(const demo::DemoStart& start, const char* action) {
+  for (size_t i = 0; i < demo::kDemoKeyCount; ++i) {
+    if (std::string(demo::kDemoKeys[i].action) == action) return start.keys[i];
+  }
+  return 0;
+}
+
+bool changesModeOrPresentation(const demo::DemoStart& start, const demo::DemoMessage& message) {
   if (message.message == platform::WM_ACTIVATE) return false;
-  const uint32_t key = message.wParam;
-  return key == 'S' || (key >= platform::VK_F1 && key <= platform::VK_F1 + 3) || key == platform::VK_F11 ||
-         key == platform::VK_F12;
+  static const char* const kActions[] = {"mode_320x240", "mode_640x480",  "mode_800x600", "mode_1024x768",
+                                         "mode_1152x864", "mode_1280x960", "mode_desktop", "present"};
+  for (const char* action : kActions) {
+    if (message.wParam == keyOf(start, action)) return true;
+  }
+  return false;
 }
 
 // One of the display modes a demo may be recorded at.
@@ -71,6 +84,7 @@ int main(int argc, char** argv) {
   demo::DemoStart start = walk.start;
   start.width = width;
   start.height = height;
+  start.desktopMode = false;
   start.flipMode = present == 1;
   demo::DemoWriter writer;
   if (!writer.open(out, start)) {
@@ -84,7 +98,7 @@ int main(int argc, char** argv) {
     size_t count = 0;
     for (uint32_t i = 0; i < frame.messageCount; ++i) {
       const demo::DemoMessage& message = walk.messages[frame.firstMessage + i];
-      if (!changesModeOrPresentation(message)) kept[count++] = message;
+      if (!changesModeOrPresentation(walk.start, message)) kept[count++] = message;
     }
     if (!writer.addFrame(frame.stepNanoseconds, frame.mouseX, kept, count, pad)) {
       std::fprintf(stderr, "vantorel-demo-variant: %s\n", errorSink.lastMessage());

@@ -19,25 +19,39 @@ void fail(const char* what) {
 }
 
 void check(const demo::Demo& read) {
-  if (!demo::isDemoDisplayMode(read.start.width, read.start.height)) fail("a display mode outside the six");
+  std::string problem;
+  if (!demo::checkStartMode(read.start, problem)) fail("a start display mode out of range");
+  if (!read.start.desktopMode && !demo::isDemoDisplayMode(read.start.width, read.start.height)) {
+    fail("a display mode outside the six");
+  }
   for (const demo::StartSetting& setting : demo::kStartSettings) {
     const int32_t value = read.start.*setting.member;
     if (value < 0 || value > setting.limit) fail("a setting out of range");
   }
-  std::string problem;
   if (read.start.version < 1 || read.start.version > demo::kDemoVersion) fail("an unknown version");
   if (!demo::checkControls(read.start, problem)) fail("controls out of range");
   if (read.start.version == 1 && read.start.keys != demo::defaultDemoKeys()) fail("keys in a first-version demo");
-  if (read.frames.size() + read.messages.size() + read.pads.size() > demo::kMaxRecords) fail("beyond the limit");
+  if (read.frames.size() + read.messages.size() + read.pads.size() + read.sizes.size() > demo::kMaxRecords) {
+    fail("beyond the limit");
+  }
   if (read.start.version == 1 && !read.pads.empty()) fail("a pad in a first-version demo");
+  if (read.start.version == 1 && (read.start.desktopMode || !read.sizes.empty())) {
+    fail("the desktop mode in a first-version demo");
+  }
   size_t next = 0;
   size_t nextPad = 0;
+  size_t nextSize = 0;
   for (const demo::DemoFrame& frame : read.frames) {
     if (frame.stepNanoseconds < 0 || frame.stepNanoseconds > demo::kMaxStepNanoseconds) fail("a bad time step");
     if (std::abs(static_cast<int64_t>(frame.mouseX)) > demo::kMaxMouseMotion) fail("mouse motion out of range");
     if (frame.firstMessage != next) fail("messages out of order");
     next += frame.messageCount;
     if (frame.padChange >= 0 && static_cast<size_t>(frame.padChange) != nextPad++) fail("pad states out of order");
+    if (frame.sizeChange >= 0 && static_cast<size_t>(frame.sizeChange) != nextSize++) fail("sizes out of order");
+  }
+  if (nextSize != read.sizes.size()) fail("sizes not accounted for");
+  for (const demo::DesktopSize& size : read.sizes) {
+    if (!demo::checkDesktopSize(size, problem)) fail("a desktop size out of range");
   }
   if (next != read.messages.size()) fail("messages not accounted for");
   if (nextPad != read.pads.size()) fail("pad states not accounted for");

@@ -1,7 +1,8 @@
 // vantorel-demo-fuzz-seeds DIR: writes the seeds of the demo fuzz corpus
 // with the project's demo writer: in the first format version an empty
 // walk, a short walk with every kind of message, and one with an unusual
-// start; in the second a walk with other keys and sensitivity and pads.
+// start; in the second a walk with other keys and sensitivity and pads, and
+// one that starts in the desktop mode and takes new sizes.
 #include <cstdio>
 #include <string>
 
@@ -58,6 +59,21 @@ int main(int argc, char** argv) {
       ok = writer.addFrame(16'000'000, 0, nullptr, 0, pad) && ok;  // unchanged: no pad record
     }
     ok = writer.addFrame(0, 0, nullptr, 0, platform::GamepadState{}) && writer.close() && ok;
+  }
+  {
+    demo::DemoWriter writer;
+    demo::DemoStart start;
+    start.desktopMode = true;
+    start.width = 1920;
+    start.height = 1080;
+    const demo::DemoMessage keys[] = {{platform::WM_KEYDOWN, 113, 1}, {platform::WM_KEYDOWN, 116, 1}};
+    platform::GamepadState pad;
+    pad.axes[platform::kPadLeftY] = -32768;
+    ok = writer.open((dir + "/desktop.demo").c_str(), start) && ok;
+    ok = writer.addFrame(16'000'000, 1, nullptr, 0, {}, {1000, 700}) && ok;
+    ok = writer.addFrame(16'000'000, 0, &keys[0], 1, pad, {1000, 700}) && ok;  // unchanged: no size record
+    ok = writer.addFrame(16'000'000, -1, &keys[1], 1, pad, {16, 16384}) && ok;
+    ok = writer.addFrame(0, 0, nullptr, 0, {}, {1920, 1080}) && writer.close() && ok;
   }
   return ok ? 0 : 1;
 }

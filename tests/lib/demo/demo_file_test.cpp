@@ -562,7 +562,7 @@ TEST(DemoFile, DamagedControlsAndPadRecordsAreRefusedWithTheirFault) {
       {"a key bound twice", [](auto& b) { b[demo::kKeysAt + 13] = 'W'; }, "key 87 bound to both forward and walls"},
       {"Escape on another action", [](auto& b) { b[demo::kKeysAt + 22] = 27; },
        "Escape bound to screenshot; it only leaves"},
-      {"unknown frame flags", [&](auto& b) { b[frame1 + 1] = 2; }, "frame 1: bad flags 2"},
+      {"unknown frame flags", [&](auto& b) { b[frame1 + 1] = 4; }, "frame 1: bad flags 4"},
       {"a pad record without its flag", [&](auto& b) { b[header + 1] = 0; }, "frame 1: expected a frame record"},
       {"a flag without its pad record", [&](auto& b) { b[frame1 + 1] = 1; }, "frame 1: expected a pad record"},
       {"a button beyond the last", [&](auto& b) { demo::writeU16(&b[pad2 + 2], 0x8000); },
@@ -582,6 +582,129 @@ TEST(DemoFile, DamagedControlsAndPadRecordsAreRefusedWithTheirFault) {
     EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
     EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
   }
+}
+
+namespace {
+
+// A walk that starts in the desktop mode at 1920 x 1080: the window
+// resized (a new size), the same size taken again (no record), a pad
+// pushed with a new size in one frame, and a size of the smallest sides.
+std::vector<uint8_t> desktopDemo(const fixture::TempDir& dir) {
+  const std::string path = dir.file("desktop.demo");
+  DemoStart start;
+  start.desktopMode = true;
+  start.width = 1920;
+  start.height = 1080;
+  demo::DemoWriter writer;
+  EXPECT_TRUE(writer.open(path.c_str(), start)) << errorSink.lastMessage();
+  const DemoMessage key{platform::WM_KEYDOWN, platform::VK_F1 + 1, 1};
+  const platform::GamepadState pushed = padState(-32768, 0, 0, 0);
+  EXPECT_TRUE(writer.addFrame(1000, 0, nullptr, 0, {}, {1920, 1080}));
+  EXPECT_TRUE(writer.addFrame(1000, 1, &key, 1, {}, {1000, 700}));
+  EXPECT_TRUE(writer.addFrame(1000, 2, nullptr, 0, {}, {1000, 700}));
+  EXPECT_TRUE(writer.addFrame(1000, 3, &key, 1, pushed, {16384, 16384}));
+  EXPECT_TRUE(writer.addFrame(1000, 4, nullptr, 0, pushed, {16, 16}));
+  EXPECT_TRUE(writer.close());
+  return fileBytes(path);
+}
+
+}  // namespace
+
+TEST(DemoFile, TheDesktopModeKeepsItsStartSizeAndEveryNewSize) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> bytes = desktopDemo(dir);
+  // Five frames, three sizes, one pad record, two messages.
+  ASSERT_EQ(bytes.size(), demo::headerBytesOf(2) + 11 * demo::kRecordBytes);
+  Demo read;
+  std::string problem;
+  ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
+  EXPECT_TRUE(read.start.desktopMode);
+  EXPECT_EQ(read.start.width, 1920);
+  EXPECT_EQ(read.start.height, 1080);
+  EXPECT_EQ(read.sizes, (std::vector<demo::DesktopSize>{{1000, 700}, {16384, 16384}, {16, 16}}));
+  const int32_t sizeChanges[] = {-1, 0, -1, 1, 2};
+  ASSERT_EQ(read.frames.size(), 5u);
+  for (size_t i = 0; i < read.frames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_EQ(read.frames[i].sizeChange, sizeChanges[i]);
+    EXPECT_EQ(read.frames[i].mouseX, static_cast<int32_t>(i));
+  }
+  EXPECT_EQ(read.frames[3].padChange, 0);
+  ASSERT_EQ(read.frames[3].messageCount, 1u);
+  EXPECT_EQ(read.messages[read.frames[3].firstMessage].wParam, static_cast<uint32_t>(platform::VK_F1 + 1));
+
+  // A 4:3 start holds no size: the first one taken is written.
+  const std::string path = dir.file("fixed.demo");
+  demo::DemoWriter writer;
+  ASSERT_TRUE(writer.open(path.c_str(), DemoStart{}));
+  ASSERT_TRUE(writer.addFrame(1000, 0, nullptr, 0));
+  ASSERT_TRUE(writer.addFrame(1000, 0, nullptr, 0, {}, {640, 480}));
+  ASSERT_TRUE(writer.close());
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
+  EXPECT_FALSE(read.start.desktopMode);
+  EXPECT_EQ(read.sizes, (std::vector<demo::DesktopSize>{{640, 480}}));
+  EXPECT_EQ(read.frames[1].sizeChange, 0);
+}
+
+// The desktop mode's fields: the start mode's byte and size, the size
+// records and their flag. Refused with one line each; the first version,
+// which never read the start mode's byte, still ignores it.
+TEST(DemoFile, DamagedDesktopSizesAreRefusedWithTheirFault) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> good = desktopDemo(dir);
+  const size_t header = demo::headerBytesOf(2);
+  const size_t record = demo::kRecordBytes;
+  // Records: frame 0, frame 1, size, message, frame 2, frame 3, pad, size,
+  // message, frame 4, size.
+  const size_t frame0 = header;
+  const size_t size1 = header + 2 * record;
+  const size_t size3 = header + 7 * record;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"start mode byte", [](auto& b) { b[demo::kStartModeAt] = 2; }, "bad start display mode 2"},
+      {"start size too narrow", [](auto& b) { demo::writeU16(&b[demo::kWidthAt], 15); },
+       "desktop size 15x1080 out of range (16 to 16384 each)"},
+      {"start size too tall", [](auto& b) { demo::writeU16(&b[demo::kHeightAt], 16385); },
+       "desktop size 1920x16385 out of range (16 to 16384 each)"},
+      {"a 4:3 start at the desktop's size", [](auto& b) { b[demo::kStartModeAt] = 0; },
+       "display mode 1920x1080 is not one of the six"},
+      {"a size too small", [&](auto& b) { demo::writeU32(&b[size1 + 4], 0); },
+       "frame 1: desktop size 0x700 out of range (16 to 16384 each)"},
+      {"a size too large", [&](auto& b) { demo::writeU32(&b[size3 + 8], 16385); },
+       "frame 3: desktop size 16384x16385 out of range (16 to 16384 each)"},
+      {"a size past every range", [&](auto& b) { demo::writeU32(&b[size1 + 8], 0xFFFFFFFFu); },
+       "frame 1: desktop size 1000x-1 out of range (16 to 16384 each)"},
+      {"a flag without its size record", [&](auto& b) { b[frame0 + 1] = demo::kSizeRecordFollows; },
+       "frame 0: expected a size record"},
+      {"a size record without its flag", [&](auto& b) { b[header + record + 1] = 0; },
+       "frame 1: expected a message record"},
+      {"a pad record where the size belongs", [&](auto& b) { b[size1] = demo::kPadRecord; },
+       "frame 1: expected a size record"},
+      {"the last size record cut off", [&](auto& b) { b.resize(b.size() - record); },
+       "truncated (frame 4 lacks its size record)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = good;
+    c.damage(bytes);
+    const std::string path = dir.file("bad.demo");
+    writeBytes(path, bytes);
+    Demo read;
+    EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
+    EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
+  }
+
+  std::vector<uint8_t> first = sampleDemo(dir, 1);
+  first[demo::kStartModeAt] = demo::kStartsInTheDesktopMode;
+  Demo read;
+  std::string problem;
+  ASSERT_TRUE(demo::parseDemo(first.data(), first.size(), read, problem)) << problem;
+  EXPECT_FALSE(read.start.desktopMode);
+  EXPECT_EQ(read.start.width, 1152);
 }
 
 // The writer never leaves a file its reader refuses: a start or a pad state
@@ -610,6 +733,16 @@ TEST(DemoFile, TheWriterRefusesWhatTheFormatCannotHold) {
        "format version 1 has no place for a pad; the recording ends after 0 frames"},
       {"a pad button beyond the last", 2, [](DemoStart&) {}, padState(0, 0, 0, 0x8000),
        "cannot record the pad buttons 32768 beyond the last button; the recording ends after 0 frames"},
+      {"the desktop mode in the first version", 1, [](DemoStart& s) { s.desktopMode = true; }, {},
+       "cannot record this start: format version 1 starts in one of the six display modes only"},
+      {"a desktop start too small", 2,
+       [](DemoStart& s) {
+         s.desktopMode = true;
+         s.width = 8;
+       },
+       {}, "cannot record this start: desktop size 8x480 out of range (16 to 16384 each)"},
+      {"a 4:3 start of no mode", 2, [](DemoStart& s) { s.width = 1000; }, {},
+       "cannot record this start: display mode 1000x480 is not one of the six"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -621,6 +754,29 @@ TEST(DemoFile, TheWriterRefusesWhatTheFormatCannotHold) {
       EXPECT_FALSE(writer.addFrame(1000, 0, nullptr, 0, c.pad));
       EXPECT_TRUE(writer.failed());
     }
+    EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
+  }
+  // A size the format cannot hold ends the recording like a pad it cannot.
+  struct SizeCase {
+    uint32_t version;
+    demo::DesktopSize size;
+    const char* problem;
+  };
+  const SizeCase sizes[] = {
+      {1, {640, 480}, "format version 1 has no place for a desktop size; the recording ends after 0 frames"},
+      {2, {16385, 480}, "cannot record the desktop size 16385x480 out of range (16 to 16384 each); the recording ends "
+                        "after 0 frames"},
+      {2, {0, 480}, "cannot record the desktop size 0x480 out of range (16 to 16384 each); the recording ends "
+                    "after 0 frames"},
+  };
+  for (const SizeCase& c : sizes) {
+    SCOPED_TRACE(c.problem);
+    DemoStart start;
+    start.version = c.version;
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), start));
+    EXPECT_FALSE(writer.addFrame(1000, 0, nullptr, 0, {}, c.size));
+    EXPECT_TRUE(writer.failed());
     EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
   }
 }
