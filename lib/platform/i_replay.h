@@ -39,10 +39,12 @@ void setWaitsReturnAtOnce(bool on);
 bool waitsReturnAtOnce();
 
 // Waits until the real clock (realClockNanoseconds) reaches the deadline or
-// a message is queued, whichever comes first, turning the system's events
-// into messages meanwhile: with the system's input replaced, Escape, a close
-// request and the end of the program asked by a signal still end the wait
-// at once. True when the deadline came with the queue still empty. The
+// a message is queued or a window is destroyed, whichever comes first,
+// turning the system's events into messages meanwhile: with the system's
+// input replaced, Escape, a close request, the end of the program asked by a
+// signal and the window destroyed by another program still end the wait at
+// once. True when the deadline came with the queue still empty and every
+// window still there. The
 // waits of waitsReturnAtOnce do not apply: this one is the recorded time.
 bool waitMessageUntil(int64_t realDeadlineNanoseconds);
 

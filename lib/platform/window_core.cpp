@@ -43,6 +43,7 @@ struct WindowState {
   int hideCursorCalls = 0;
   uint64_t drainCalls = 0;
   uint64_t waitCalls = 0;
+  uint64_t destroyedWindows = 0;
   std::string windowFailure;     // the back end's reason for the last window it could not make
   std::string errorLineProgram;  // starts each error box's line on stderr; empty: nothing
   std::string displayUnusable;  // why the display cannot show the pictures; "" when it can
@@ -117,6 +118,7 @@ void resetWindowCore() {
   s.displayUnusable.clear();
   s.drainCalls = 0;
   s.waitCalls = 0;
+  s.destroyedWindows = 0;
   s.windowFailure.clear();
   s.errorLineProgram.clear();
 }
@@ -124,6 +126,7 @@ void resetWindowCore() {
 bool messageQueueEmpty() { return state().queueCount == 0; }
 uint64_t drainCallCount() { return state().drainCalls; }
 uint64_t waitCallCount() { return state().waitCalls; }
+uint64_t destroyedWindowCount() { return state().destroyedWindows; }
 int hideCursorCallCount() { return state().hideCursorCalls; }
 int cursorCounter() { return state().cursorCounter; }
 
@@ -200,6 +203,7 @@ bool destroyWindow(WindowHandle window) {
   if (!isWindow(window)) return false;
   if (window->destroying) return true;  // asked again from inside its own WM_DESTROY
   window->destroying = true;
+  ++state().destroyedWindows;
   window->procedure(window, WM_DESTROY, 0, 0);
   inputWindowDestroyed(window);
   window_backend::destroyNative(*window);
@@ -279,8 +283,12 @@ void waitMessage() {
 }
 
 bool waitMessageUntil(int64_t realDeadlineNanoseconds) {
+  // A window the system destroyed meanwhile (another client destroyed its X
+  // window) ends the wait as a message would: its procedure saw WM_DESTROY,
+  // which is sent, never queued, and the caller must get to look.
+  const uint64_t destroyedBefore = destroyedWindowCount();
   for (;;) {
-    if (!messageQueueEmpty()) return false;
+    if (!messageQueueEmpty() || destroyedWindowCount() != destroyedBefore) return false;
     const int64_t left = realDeadlineNanoseconds - realClockNanoseconds();
     if (left <= 0) return true;
     window_backend::waitForEventFor(left);

@@ -53,6 +53,8 @@ void noteDisplayUnusable(const char* reason);
 // Counts since the last reset.
 uint64_t drainCallCount();
 uint64_t waitCallCount();
+// Windows destroyed, by the program or by the system.
+uint64_t destroyedWindowCount();
 int hideCursorCallCount();
 int cursorCounter();
 
@@ -84,9 +86,9 @@ void pumpEvents();
 // Returns once something may have been queued: blocks for the next system
 // event in the SDL back end, calls the test hook in the headless one.
 void waitForEvent();
-// Returns once something may have been queued or this long has passed:
-// waits for the next system event in the SDL back end, calls the test hook
-// of the wait and then sleeps in the headless one.
+// Returns once something may have been queued or a window destroyed, or
+// this long has passed: waits for the next system event in the SDL back end,
+// calls the test hook of the wait and then sleeps in the headless one.
 void waitForEventFor(int64_t nanoseconds);
 
 void cursorCounterChanged(int counter);

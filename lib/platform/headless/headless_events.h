@@ -88,7 +88,7 @@ bool postCloseRequest();
 // advance the fake clock, or do nothing) and returns; without a hook it
 // returns at once. Never blocks. waitMessageUntil (i_replay.h) calls it too,
 // once per round, and sleeps out the rest of its time when the hook queued
-// nothing.
+// nothing and destroyed no window.
 void setWaitHook(std::function<void()> hook);
 // drainMessages calls the hook first (it may post messages, which that same
 // drain then delivers); a whole program can be driven frame by frame this way.

@@ -96,8 +96,9 @@ void waitForEvent() {
 }
 
 void waitForEventFor(int64_t nanoseconds) {
+  const uint64_t destroyedBefore = destroyedWindowCount();
   waitForEvent();
-  if (messageQueueEmpty()) sleepNanoseconds(nanoseconds);
+  if (messageQueueEmpty() && destroyedWindowCount() == destroyedBefore) sleepNanoseconds(nanoseconds);
 }
 
 void cursorCounterChanged(int /*counter*/) {}

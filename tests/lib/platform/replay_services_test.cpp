@@ -1,13 +1,14 @@
 // The replay services on the headless back end: the drain listener around
 // each drain, the watcher of every delivered message, waits that return at
-// once, and the system's input replaced (Escape and close requests still
-// get through, the foreground is still followed).
+// once, the wait for a deadline, and the system's input replaced (Escape and
+// close requests still get through, the foreground is still followed).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "lib/platform/headless/headless_events.h"
+#include "lib/platform/i_clock.h"
 #include "lib/platform/i_mouse.h"
 #include "lib/platform/i_replay.h"
 #include "lib/platform/i_window.h"
@@ -130,4 +131,39 @@ TEST_F(ReplayServices, ReplacedInputKeepsOnlyEscapeAndCloseRequests) {
   ASSERT_TRUE(headless::postCloseRequest());
   drainMessages();
   EXPECT_FALSE(isWindow(window));
+}
+
+// A paced playback waits out each recorded step in waitMessageUntil. What
+// the program must see ends the wait at once: a message queued, or the window
+// destroyed by the system (another client destroyed its X window: WM_DESTROY
+// is sent, nothing is queued). A window the program destroyed before the
+// wait does not cut the next wait short.
+TEST_F(ReplayServices, AWaitForADeadlineEndsForAMessageOrAWindowTheSystemDestroyed) {
+  struct Case {
+    const char* name;
+    int64_t waitNanoseconds;
+    void (*duringWait)(WindowHandle window);
+    bool deadlineReached;
+  };
+  const Case cases[] = {
+      {"nothing happens", 30'000'000, [](WindowHandle) {}, true},
+      {"a key", 10'000'000'000, [](WindowHandle) { headless::postKeyDown(VK_ESCAPE); }, false},
+      {"the window destroyed by the system", 10'000'000'000, [](WindowHandle w) { destroyWindow(w); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    WindowHandle earlier = createWindow("Replay", "E", currentInstance(), WS_POPUP, 0, 0, 8, 8);
+    ASSERT_NE(earlier, nullptr);
+    ASSERT_TRUE(destroyWindow(earlier));
+    int rounds = 0;
+    headless::setWaitHook([&] {
+      if (++rounds == 1) c.duringWait(window);
+    });
+    EXPECT_EQ(waitMessageUntil(realClockNanoseconds() + c.waitNanoseconds), c.deadlineReached);
+    if (!c.deadlineReached) {
+      EXPECT_EQ(rounds, 1) << "the wait went on after what ended it";
+    }
+  }
 }
