@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The walk's processor use in the real window under a virtual X server: the
 # program at 1 and at 8 drawing threads, presenting by flip at 640 x 480 and
-# 1280 x 960, then by copy at 1280 x 960, then minimized. Each figure is the
+# 1280 x 960 (banded drawing, the default), by copy at 1280 x 960, by flip at
+# 1280 x 960 drawn directly, then minimized. Each figure is the
 # process's user + system time over SECONDS as a share of one processor
 # (from /proc/PID/stat), RUNS runs each, given as the range low-high; the
-# threads' counts are interleaved run by run. With a second build folder the
+# cases and thread counts are interleaved run by run. With a second build folder the
 # two builds are interleaved too, for a before/after table.
 #   usage: tools/bench/cpu_share.sh BUILD_DIR [OTHER_BUILD_DIR] [-- SECONDS RUNS]
 #          (default SECONDS: 4, RUNS: 3)
@@ -48,54 +49,46 @@ x_session_start 1280x1024 || exit 1
 "${builds[0]}/tools/textures/vantorel-textures" "$work" >/dev/null 2>&1 ||
   "$root/build/release/tools/textures/vantorel-textures" "$work" >/dev/null
 
-# The cases, in the order one run measures them: a label and the keys that
-# lead from the previous case to it (the walk starts presenting by copy).
-cases=("flip 640x480|S F2" "flip 1280x960|F12" "copy 1280x960|S" "minimized|minimize")
+# The cases: a label, the display mode, flip and extra buffering (banded
+# drawing) as the settings file gives them, and whether the window is
+# minimized before the measurement. Each case starts the walk afresh with
+# its own settings file, so no key press can go astray.
+cases=("flip 640x480|640x480|on|on|" "flip 1280x960|1280x960|on|on|" "flip 1280x960 direct|1280x960|on|off|"
+  "copy 1280x960|1280x960|off|on|" "minimized|1280x960|on|on|minimize")
 
-# One run of one build at one thread count; appends "label<TAB>share" lines
-# to the results file of the build and the count.
+# One run of one build at one thread count in one case; appends
+# "label<TAB>share" to OUT.
 one_run() {
-  local build=$1 threads=$2 out=$3 window entry label keys key
+  local build=$1 threads=$2 entry=$3 out=$4 label mode flip banded minimize pid window
+  IFS='|' read -r label mode flip banded minimize <<<"$entry"
+  printf 'flip = %s\nextra_buffering = %s\n' "$flip" "$banded" >"$work/case.conf"
   # The walk reads its textures from the current folder.
-  x_session_launch "$work/game.log" env -C "$work" "$build/app/vantorel" --threads "$threads"
-  local pid
-  # The program itself, not the timeout around it.
-  for _ in $(seq 50); do
-    pid=$(pgrep -P "$x_session_program_pid" -x vantorel || true)
-    [ -n "$pid" ] && break
-    sleep 0.1
-  done
+  x_session_launch "$work/game.log" env -C "$work" "$build/app/vantorel" --threads "$threads" \
+    --config "$work/case.conf" --mode "$mode"
   x_session_wait_window '^Vantorel$' "$x_session_program_pid" >/dev/null || {
     echo "cpu share: no window"; cat "$work/game.log"; return 1; }
+  # The program itself, not the timeout around it (env runs it in its place).
+  pid=$(pgrep -P "$x_session_program_pid" -x vantorel)
   # SDL may replace its first window when it makes the renderer: the id is
   # read again once the walk has drawn for a while.
   sleep 1.5
-  window=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") || {
-    echo "cpu share: the window went away"; cat "$work/game.log"; return 1; }
-  timeout 5 xdotool windowactivate "$window" >/dev/null 2>&1 || true
-  timeout 5 xdotool windowfocus "$window" >/dev/null 2>&1 || true
-  sleep 0.5
-  for entry in "${cases[@]}"; do
-    label=${entry%%|*}
-    keys=${entry#*|}
-    for key in $keys; do
-      if [ "$key" = minimize ]; then
-        timeout 5 xdotool windowminimize "$window"
-      else
-        x_session_press "$key"
-      fi
-    done
+  if [ -n "$minimize" ]; then
+    window=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") || {
+      echo "cpu share: the window went away"; cat "$work/game.log"; return 1; }
+    timeout 5 xdotool windowminimize "$window"
     sleep 1
-    printf '%s\t%s\n' "$label" "$(cpu_share "$pid")" >>"$out"
-  done
+  fi
+  printf '%s\t%s\n' "$label" "$(cpu_share "$pid")" >>"$out"
   x_session_end_process "$x_session_program_pid"
   x_session_program_pid=""
 }
 
 for run in $(seq "$runs"); do
-  for threads in 1 8; do
-    for index in "${!builds[@]}"; do
-      one_run "${builds[$index]}" "$threads" "$work/results.$index.$threads"
+  for entry in "${cases[@]}"; do
+    for threads in 1 8; do
+      for index in "${!builds[@]}"; do
+        one_run "${builds[$index]}" "$threads" "$entry" "$work/results.$index.$threads"
+      done
     done
   done
 done
