@@ -91,6 +91,7 @@ void FramePool::stopWorkers() {
     return;
   }
   stopping.store(true, std::memory_order_release);
+  runParticipants.store(kMaxThreads, std::memory_order_relaxed);
   const uint32_t run = generation.fetch_add(1, std::memory_order_release) + 1;
   for (int participant = 1; participant <= static_cast<int>(workers.size()); ++participant) ring(participant, run);
   for (std::thread& worker : workers) worker.join();
@@ -99,7 +100,7 @@ void FramePool::stopWorkers() {
   started = false;
 }
 
-void FramePool::begin(Task newTask, void* newContext, bool moreFollows) {
+void FramePool::begin(Task newTask, void* newContext, bool moreFollows, int workersWanted) {
   joinPending = true;
   task = newTask;
   context = newContext;
@@ -119,6 +120,7 @@ void FramePool::begin(Task newTask, void* newContext, bool moreFollows) {
                                               : kShortestSpin;
   }
   spinNanoseconds.store(spin, std::memory_order_relaxed);
+  runParticipants.store(std::clamp(workersWanted, 0, kMaxThreads - 1) + 1, std::memory_order_relaxed);
 
   gate.store(kOpen, std::memory_order_release);
   const uint32_t run = generation.fetch_add(1, std::memory_order_release) + 1;
@@ -147,17 +149,18 @@ void FramePool::awaitLeft() {
 }
 
 void FramePool::ring(int participant, uint32_t run) {
-  // threadCount changes only while no worker runs.
-  if (participant >= threadCount) return;
+  // threadCount changes only while no worker runs. A worker left out of
+  // the run is not woken: its children in the tree are left out as well.
+  if (participant >= threadCount || participant >= runParticipants.load(std::memory_order_relaxed)) return;
   std::atomic<uint32_t>& bell = bells[participant - 1].run;
   bell.store(run, std::memory_order_release);
   // A futex wake only when the worker sleeps on it.
   bell.notify_one();
 }
 
-void FramePool::awaitRun(int participant, uint32_t seen) {
+void FramePool::awaitRun(int participant, uint32_t seen, bool spin) {
   auto changed = [&] { return generation.load(std::memory_order_acquire) != seen; };
-  if (spinFor(spinNanoseconds.load(std::memory_order_relaxed), changed)) return;
+  if (spin && spinFor(spinNanoseconds.load(std::memory_order_relaxed), changed)) return;
   // The bell changes after the run count does (it is rung by whoever saw
   // the new count), so a bell read before the count was seen unchanged will
   // still change and wake this worker.
@@ -173,8 +176,9 @@ void FramePool::work(int participant) {
   uint32_t seen = generation.load(std::memory_order_acquire);
   // A worker started while a run is open may take part in it at once.
   bool first = true;
+  bool spin = true;
   for (;;) {
-    if (!first) awaitRun(participant, seen);
+    if (!first) awaitRun(participant, seen, spin);
     first = false;
     seen = generation.load(std::memory_order_acquire);
     // Pass the run on down the wake tree first, so that the others wake
@@ -182,6 +186,12 @@ void FramePool::work(int participant) {
     ring(2 * participant, seen);
     ring(2 * participant + 1, seen);
     if (stopping.load(std::memory_order_acquire)) return;
+    // Left out of this run: sleep until a run that wants this worker rings
+    // its bell, without spinning through the runs in between. (The count
+    // read is that of this run or a later one; a worker that sleeps by
+    // mistake only costs time.)
+    spin = participant < runParticipants.load(std::memory_order_relaxed);
+    if (!spin) continue;
     uint32_t state = gate.load(std::memory_order_relaxed);
     bool entered = false;
     while ((state & kOpen) != 0) {
@@ -191,7 +201,10 @@ void FramePool::work(int participant) {
       }
     }
     if (!entered) continue;
-    task(context, participant);
+    // Inside, the run cannot end and no other can begin, so the count read
+    // now is this run's own: a worker that read a later count above stays
+    // out here after all.
+    if (participant < runParticipants.load(std::memory_order_relaxed)) task(context, participant);
     const uint32_t left = gate.fetch_sub(1, std::memory_order_release) - 1;
     // The caller waits only once it has closed the gate.
     if (left == 0) gate.notify_one();

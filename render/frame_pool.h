@@ -64,13 +64,16 @@ class FramePool {
   // every participant has left it. `moreFollows` says that another run comes
   // within the same frame, so the workers wait for it spinning; after the
   // last run of a frame they spin only as long as the gaps between frames
-  // have recently been short.
-  void begin(Task task, void* context, bool moreFollows);
+  // have recently been short. At most `workers` workers take part besides
+  // the caller; the others are not woken and sleep through the run, so a
+  // run that is short of work (beside a copy the caller makes, say) does
+  // not keep idle threads spinning.
+  void begin(Task task, void* context, bool moreFollows, int workers = kMaxThreads);
   void join();
 
   // begin and join with nothing in between.
-  void run(Task task, void* context, bool moreFollows) {
-    begin(task, context, moreFollows);
+  void run(Task task, void* context, bool moreFollows, int workers = kMaxThreads) {
+    begin(task, context, moreFollows, workers);
     join();
   }
   // The same for a callable taking the participant.
@@ -88,7 +91,8 @@ class FramePool {
   void startWorkers();
   void stopWorkers();
   void work(int participant);
-  void awaitRun(int participant, uint32_t seen);
+  // Waits for a run after `seen`, spinning first when `spin` says so.
+  void awaitRun(int participant, uint32_t seen, bool spin);
   void awaitLeft();
   // Tells worker `participant` (when there is one) that run `run` began.
   void ring(int participant, uint32_t run);
@@ -107,6 +111,9 @@ class FramePool {
   std::atomic<bool> stopping{false};
   // How long a worker spins after leaving a run, in nanoseconds.
   std::atomic<int64_t> spinNanoseconds{0};
+  // The participants of the latest run, the caller included: workers from
+  // this number on stay out of it (written before the run is counted up).
+  std::atomic<int> runParticipants{kMaxThreads};
   // The gate of the current run: kOpen while participants may enter, the
   // low bits how many are inside.
   alignas(64) std::atomic<uint32_t> gate{0};

@@ -286,11 +286,53 @@ struct RowJob {
     RowJob& job = *static_cast<RowJob*>(context);
     uint64_t* coverage = job.frame->tables.coverageOf(participant);
     int begin = 0, end = 0;
-    while (job.chunks.take(begin, end))
+    while (job.chunks.take(begin, end)) {
       job.rows(*job.frame, coverage, job.base, job.pitch, job.y0, job.first + begin, job.first + end);
+      if (participant == 0) ++job.callerChunks;
+    }
   }
   int first = 0;
+  // The chunks the caller drew itself (participant 0 alone writes it).
+  int callerChunks = 0;
 };
+
+// How many workers draw a band beside the caller's copy of the one before.
+// The copy is serial; workers beyond the number that finish a band as the
+// copy ends would only wait for the next band. The number follows the
+// bands of the last frames (kFramesPerStep of them, as one band alone
+// varies with when the workers happen to wake): down by one when in most
+// bands the caller found nothing left to draw after its copy (workers
+// waited), up by one when in most it still drew more than one chunk (it
+// waited for them). Only time depends on it, never a pixel.
+class BandWorkers {
+ public:
+  int count(int threads) {
+    const int most = std::max(threads - 1, 1);
+    if (workers < 1 || workers > most) workers = most;
+    return workers;
+  }
+  void band(int callerChunks) {
+    ++bands;
+    if (callerChunks == 0) ++idle;
+    if (callerChunks > 1) ++short_;
+  }
+  void frameDone(int threads) {
+    if (++frames < kFramesPerStep) return;
+    if (2 * idle > bands && workers > 1) --workers;
+    else if (2 * short_ > bands && workers < threads - 1) ++workers;
+    frames = bands = idle = short_ = 0;
+  }
+
+ private:
+  static constexpr int kFramesPerStep = 8;
+  int workers = 0;
+  int frames = 0, bands = 0, idle = 0, short_ = 0;
+};
+
+BandWorkers& bandWorkers() {
+  static BandWorkers pace;
+  return pace;
+}
 
 // The direct pass; the marker is the red "!" of a frame whose row table was
 // rebuilt. Every pixel of the target is written: rows above the first row
@@ -383,6 +425,8 @@ bool Game::drawSceneBanded(KRVSurface* target) {
     // while this thread copies the finished one, then it joins them.
     render::FramePool& pool = render::framePool();
     const int chunk = pool.chunkSize(bandHeight, 2);
+    render::BandWorkers& pace = render::bandWorkers();
+    const int workers = pace.count(pool.threads());
     auto bandJob = [&](KRVSurface* band, int y) {
       return render::RowJob{&frame, rows, band->pixels, band->pitch, y, {}};
     };
@@ -401,15 +445,17 @@ bool Game::drawSceneBanded(KRVSurface* target) {
       }
       render::RowJob nextJob = bandJob(spareBandSurface, next);
       nextJob.start(next, std::min(next + bandHeight, height), chunk);
-      pool.begin(&render::RowJob::run, &nextJob, next + bandHeight < height);
+      pool.begin(&render::RowJob::run, &nextJob, next + bandHeight < height, workers);
       bandSurface->unlock();
       bandSurface->blit(target, 0, y, nullptr, nullptr);
       pool.join();
+      pace.band(nextJob.callerChunks);
       std::swap(bandSurface, spareBandSurface);
       y = next;
     }
     // The last band drawn goes whole; the copy clips the rows below the
     // target.
+    pace.frameDone(pool.threads());
     bandSurface->unlock();
     bandSurface->blit(target, 0, y, nullptr, nullptr);
     // A band that could not be locked leaves the rows from it on undrawn.

@@ -1,11 +1,12 @@
 // The frame pool: every chunk of a run claimed exactly once whatever the
 // number of threads, runs back to back and after the workers went to sleep,
-// work the caller does between begin and join, a change of the thread count,
-// and the bounds of the setting.
+// runs for fewer workers, work the caller does between begin and join, a
+// change of the thread count, and the bounds of the setting.
 #include "render/frame_pool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -54,6 +55,34 @@ TEST(FramePoolTest, EveryItemIsDoneOncePerRunAtAnyThreadCount) {
     EXPECT_EQ(counting.participants[0].load(), runs);
     for (int p = c.threads; p < FramePool::kMaxThreads; ++p) EXPECT_EQ(counting.participants[p].load(), 0) << p;
   }
+}
+
+TEST(FramePoolTest, ARunForFewerWorkersCoversEveryItemAndKeepsTheOthersOut) {
+  // Limits that shrink and grow from run to run, runs back to back and
+  // after the workers went to sleep: the workers left out must wake again
+  // when a run wants them, and never enter one that does not.
+  struct Step {
+    int workers;
+    bool moreFollows, pause;
+  };
+  const Step steps[] = {{7, true, false}, {2, true, false}, {0, true, false}, {5, false, true}, {1, false, false},
+                        {7, true, true},  {3, true, false}, {64, false, false}, {4, false, true}};
+  FramePool pool(8);
+  CountingRun counting(2000);
+  int runs = 0;
+  for (int round = 0; round < 30; ++round) {
+    for (const Step& step : steps) {
+      for (auto& p : counting.participants) p.store(0, std::memory_order_relaxed);
+      counting.start(pool, 1);
+      pool.run([](void* context, int participant) { (*static_cast<CountingRun*>(context))(participant); },
+               &counting, step.moreFollows, step.workers);
+      ++runs;
+      for (int p = std::min(step.workers, 7) + 1; p < FramePool::kMaxThreads; ++p)
+        ASSERT_EQ(counting.participants[p].load(), 0) << "worker " << p << " in a run for " << step.workers;
+      if (step.pause) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  }
+  for (const auto& count : counting.counts) ASSERT_EQ(count.load(), runs);
 }
 
 TEST(FramePoolTest, RunsAfterTheWorkersWentToSleepStillCoverEveryItem) {
