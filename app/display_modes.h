@@ -4,7 +4,6 @@
 // and whose projection keeps the vertical field of view of the 4:3 modes.
 #pragma once
 
-
 // In the order of the mode actions of the key bindings (mode320 ..
 // modeDesktop), whose default keys are F1 to F4, F11, F12 and F5.
 struct DisplayMode {
