@@ -30,7 +30,7 @@ function(vantorel_test target)
   # build's test home, which hold nothing the tests rely on.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
     ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config"
-    ENVIRONMENT_MODIFICATION "HOME=set:${PROJECT_BINARY_DIR}/test-home")
+    ENVIRONMENT_MODIFICATION "HOME=set:${PROJECT_BINARY_DIR}/test-home;XDG_PICTURES_DIR=set:${PROJECT_BINARY_DIR}/test-home/pictures")
 endfunction()
 
 # A test that runs a command, bounded like every test of the suite: a hung
@@ -43,5 +43,5 @@ function(vantorel_command_test name)
   endif()
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config;HOME=${PROJECT_BINARY_DIR}/test-home")
+    ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config;HOME=${PROJECT_BINARY_DIR}/test-home;XDG_PICTURES_DIR=${PROJECT_BINARY_DIR}/test-home/pictures")
 endfunction()

@@ -47,10 +47,10 @@ x_session_start() {
     return 1
   fi
   export DISPLAY=":$number"
-  # Programs of the session keep their settings in the session, never in
+  # Programs of the session keep their settings and pictures in the session, never in
   # the user's own folders, so one run cannot change the next.
   mkdir -p "$x_session_dir/config" "$x_session_dir/home"
-  export XDG_CONFIG_HOME="$x_session_dir/config" HOME="$x_session_dir/home"
+  export XDG_CONFIG_HOME="$x_session_dir/config" HOME="$x_session_dir/home" XDG_PICTURES_DIR="$x_session_dir/pictures"
   # A server of another session that is just ending can still hold this
   # display's abstract socket for a moment; clients reach this server once
   # it lets go.

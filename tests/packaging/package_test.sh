@@ -17,7 +17,7 @@ done
 work=$(mktemp -d)
 # The unpacked program keeps its settings here, never in the user's folders.
 mkdir -p "$work/config" "$work/home"
-export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+export XDG_CONFIG_HOME="$work/config" HOME="$work/home" XDG_PICTURES_DIR="$work/pictures"
 source "$(dirname "$0")/../app/x_session.sh"
 
 # Starts "$@" in folder $1 with its output in $work/game.log; waits for the
