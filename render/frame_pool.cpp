@@ -152,10 +152,8 @@ void FramePool::ring(int participant, uint32_t run) {
   // threadCount changes only while no worker runs. A worker left out of
   // the run is not woken: its children in the tree are left out as well.
   if (participant >= threadCount || participant >= runParticipants.load(std::memory_order_relaxed)) return;
-  std::atomic<uint32_t>& bell = bells[participant - 1].run;
-  bell.store(run, std::memory_order_release);
   // A futex wake only when the worker sleeps on it.
-  bell.notify_one();
+  bells[participant - 1].ring(run);
 }
 
 void FramePool::awaitRun(int participant, uint32_t seen, bool spin) {

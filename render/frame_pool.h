@@ -41,6 +41,29 @@ struct alignas(64) WorkChunks {
   }
 };
 
+// A sleeping worker's bell: the latest run passed on to it, which it waits
+// on. The bell only moves forward (in the wrapping order of run numbers):
+// a ring that comes late, from a thread descheduled since it saw its run,
+// leaves a newer run in place. Were it put back, the bell could hold again
+// the very value its worker waits on, and the wake-up of the newer run
+// would be lost for good.
+struct alignas(64) RunBell {
+  std::atomic<uint32_t> run{0};
+
+  // Moves the bell on to `newRun` unless it holds that run or a newer one;
+  // wakes the worker when it moved and the worker sleeps on it.
+  void ring(uint32_t newRun) {
+    uint32_t current = run.load(std::memory_order_relaxed);
+    // The difference as signed: positive when newRun comes after current.
+    while (static_cast<int32_t>(newRun - current) > 0) {
+      if (run.compare_exchange_weak(current, newRun, std::memory_order_release, std::memory_order_relaxed)) {
+        run.notify_one();
+        return;
+      }
+    }
+  }
+};
+
 class FramePool {
  public:
   // The most threads a pool draws with, the caller included.
@@ -121,10 +144,7 @@ class FramePool {
   // One per worker (index participant - 1), on a cache line of its own: the
   // latest run its parent in the wake tree passed on; a sleeping worker
   // waits on it.
-  struct alignas(64) Bell {
-    std::atomic<uint32_t> run{0};
-  };
-  Bell bells[kMaxThreads];
+  RunBell bells[kMaxThreads];
 
   // The caller's side: when the last frame's last run ended, and how long
   // the latest gap between frames lasted.

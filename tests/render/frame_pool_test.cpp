@@ -1,7 +1,8 @@
 // The frame pool: every chunk of a run claimed exactly once whatever the
 // number of threads, runs back to back and after the workers went to sleep,
 // runs for fewer workers, work the caller does between begin and join, a
-// change of the thread count, and the bounds of the setting.
+// change of the thread count, the bounds of the setting, and a worker's bell,
+// which a late ring must not take back.
 #include "render/frame_pool.h"
 
 #include <gtest/gtest.h>
@@ -147,3 +148,20 @@ TEST(FramePoolTest, TheDefaultDrawsWithTheUsableProcessorsAtMostEight) {
 }
 
 }  // namespace
+
+TEST(RunBellTest, ALateRingNeverTakesTheBellBack) {
+  // A thread that saw run `from` and passes it on only after the bell moved
+  // on to `to` must leave `to` in place, across the wrap of the numbers too:
+  // a worker asleep on `from` would otherwise miss `to` for good.
+  struct Case {
+    uint32_t from, to;
+  };
+  const Case cases[] = {{953, 960}, {1, 2}, {0xFFFFFFF0u, 5}, {0xFFFFFFFFu, 0}};
+  for (const Case& c : cases) {
+    render::RunBell bell;
+    bell.run.store(c.from);
+    bell.ring(c.to);
+    bell.ring(c.from);
+    EXPECT_EQ(bell.run.load(), c.to) << c.from << " -> " << c.to;
+  }
+}
