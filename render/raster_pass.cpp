@@ -1,10 +1,10 @@
 // The raster passes: row by row from the first row that can show anything,
 // each pixel a wall texel (through the sampler bilinearMode selects), a floor
-// texel at or below the horizon, or 0. The direct pass writes into the locked
-// target; the banded pass fills two alternating band surfaces and copies each
-// finished band onto the target. The rows are shared out among the frame
-// pool's threads in chunks; each pixel has one writer, and the row drawer
-// (sampler and vector path) is chosen once per pass.
+// texel at or below the horizon, or 0, and the direct pass, which writes them
+// into the locked target (the banded pass is in banded_pass.cpp). The rows
+// are shared out among the frame pool's threads in chunks; each pixel has one
+// writer, and the row drawer (sampler and vector path) is chosen once per
+// pass.
 //
 // The vector samplers use SSE registers, not the x87-aliased MMX ones, so no
 // packed-integer state has to be released before the floating-point floor
@@ -14,15 +14,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <new>
-#include <utility>
 
-#include "lib/display/screen.h"
 #include "lib/display/surface.h"
-#include "lib/platform/i_thread.h"
 #include "render/floor_rows.h"
 #include "render/floor_runs.h"
 #include "render/frame_pool.h"
+#include "render/raster_pass.h"
 #include "render/wall_columns.h"
 #include "render/vector_path.h"
 #include "render/wall_runs.h"
@@ -30,20 +27,6 @@
 
 namespace render {
 namespace {
-
-// Everything one pass needs besides its output rows; shared read-only by the
-// threads that draw the rows.
-struct PassFrame {
-  const Game* game;
-  WallTables tables;
-  int width;
-  int height;
-  int halfH;
-  int firstRow;
-  float cosHeading;
-  float sinHeading;
-  VectorPath path;
-};
 
 // The first row of the pass: rows above the highest wall top and above the
 // horizon hold nothing.
@@ -145,12 +128,6 @@ void drawRow(uint32_t* out, int y, const PassFrame& frame, uint64_t* coverage, c
   }
 }
 
-// Rows [begin, end) of the target, row y written at base + (y - y0) * pitch;
-// rows above the pass's first row are filled with 0. `coverage` is the
-// drawing thread's own row scratch.
-using RowRange = void (*)(const PassFrame& frame, uint64_t* coverage, uint8_t* base, std::ptrdiff_t pitch, int y0,
-                          int begin, int end);
-
 template <class Wall, VectorPath kPath>
 void drawRowRange(const PassFrame& frame, uint64_t* coverage, uint8_t* base, std::ptrdiff_t pitch, int y0, int begin,
                   int end) {
@@ -205,20 +182,6 @@ void zeroRows(uint8_t* pixels, std::ptrdiff_t pitch, int width, int begin, int e
     std::memset(pixels + static_cast<std::ptrdiff_t>(y) * pitch, 0, static_cast<size_t>(width) * sizeof(uint32_t));
 }
 
-// The same on a target that is not locked; nothing when it cannot be.
-void zeroTargetRows(KRVSurface* target, int begin, int end) {
-  if (begin >= end || !target->lock()) return;
-  zeroRows(target->pixels, target->pitch, target->width, begin, end);
-  target->unlock();
-}
-
-// Brings the row table up to date; true when it had to be rebuilt.
-bool refreshRowTable(Game& game, KRVSurface* target) {
-  if (rowTableCurrent(game, *target)) return false;
-  game.buildRowTable(target);
-  return true;
-}
-
 // The wall tables of the frame from the map's hits, the columns shared out
 // among the pool's threads; returns what they say about the frame.
 WallColumnsSummary prepareColumns(const Game& game, int width, int height, WallTables& tables) {
@@ -250,8 +213,20 @@ WallColumnsSummary prepareColumns(const Game& game, int width, int height, WallT
   return all;
 }
 
-// Sets up a pass for the target: wall columns, first row, the row drawer.
-// False when the column scratch cannot be had.
+}  // namespace
+
+void zeroTargetRows(KRVSurface* target, int begin, int end) {
+  if (begin >= end || !target->lock()) return;
+  zeroRows(target->pixels, target->pitch, target->width, begin, end);
+  target->unlock();
+}
+
+bool refreshRowTable(Game& game, KRVSurface* target) {
+  if (rowTableCurrent(game, *target)) return false;
+  game.buildRowTable(target);
+  return true;
+}
+
 bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, RowRange& rows) {
   frame.game = &game;
   frame.path = vectorPath();
@@ -268,76 +243,9 @@ bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, RowRange& row
   return true;
 }
 
-// Rows [begin, end) of the target drawn into a surface whose first row is
-// target row y0, in chunks claimed by the pool's threads.
-struct RowJob {
-  const PassFrame* frame;
-  RowRange rows;
-  uint8_t* base;
-  std::ptrdiff_t pitch;
-  int y0;
-  WorkChunks chunks;
-
-  void start(int begin, int end, int chunk) {
-    chunks.reset(end - begin, chunk);
-    first = begin;
-  }
-  static void run(void* context, int participant) {
-    RowJob& job = *static_cast<RowJob*>(context);
-    uint64_t* coverage = job.frame->tables.coverageOf(participant);
-    int begin = 0, end = 0;
-    while (job.chunks.take(begin, end)) {
-      job.rows(*job.frame, coverage, job.base, job.pitch, job.y0, job.first + begin, job.first + end);
-      if (participant == 0) ++job.callerChunks;
-    }
-  }
-  int first = 0;
-  // The chunks the caller drew itself (participant 0 alone writes it).
-  int callerChunks = 0;
-};
-
-// How many workers draw a band beside the caller's copy of the one before.
-// The copy is serial; workers beyond the number that finish a band as the
-// copy ends would only wait for the next band. The number follows the
-// bands of the last frames (kFramesPerStep of them, as one band alone
-// varies with when the workers happen to wake): down by one when in most
-// bands the caller found nothing left to draw after its copy (workers
-// waited), up by one when in most it still drew more than one chunk (it
-// waited for them). Only time depends on it, never a pixel.
-class BandWorkers {
- public:
-  int count(int threads) {
-    const int most = std::max(threads - 1, 1);
-    if (workers < 1 || workers > most) workers = most;
-    return workers;
-  }
-  void band(int callerChunks) {
-    ++bands;
-    if (callerChunks == 0) ++idle;
-    if (callerChunks > 1) ++short_;
-  }
-  void frameDone(int threads) {
-    if (++frames < kFramesPerStep) return;
-    if (2 * idle > bands && workers > 1) --workers;
-    else if (2 * short_ > bands && workers < threads - 1) ++workers;
-    frames = bands = idle = short_ = 0;
-  }
-
- private:
-  static constexpr int kFramesPerStep = 8;
-  int workers = 0;
-  int frames = 0, bands = 0, idle = 0, short_ = 0;
-};
-
-BandWorkers& bandWorkers() {
-  static BandWorkers pace;
-  return pace;
-}
-
-// The direct pass; the marker is the red "!" of a frame whose row table was
-// rebuilt. Every pixel of the target is written: rows above the first row
-// and the pixels the rule leaves unwritten with 0, so that the frame needs
-// no clear before it.
+// Every pixel of the target is written: rows above the first row and the
+// pixels the rule leaves unwritten with 0, so that the frame needs no clear
+// before it.
 bool drawDirect(Game& game, KRVSurface* target, bool marker) {
   if (target->width <= 0 || target->height <= 0) return true;
   if (!target->lock()) return false;
@@ -357,9 +265,6 @@ bool drawDirect(Game& game, KRVSurface* target, bool marker) {
   return true;
 }
 
-constexpr int kBandsPerScreen = 10;
-
-}  // namespace
 }  // namespace render
 
 bool Game::drawScene(KRVSurface* target) {
@@ -367,100 +272,3 @@ bool Game::drawScene(KRVSurface* target) {
   return render::drawDirect(*this, target, true);
 }
 
-bool Game::prepareBands(KRVSurface* target) {
-  const int bandHeight = target->height / render::kBandsPerScreen;
-  // Both bands must exist and be created; a failed creation of the second
-  // one is tried again on the next frame rather than swapped in.
-  if (bandSurface != nullptr && bandSurface->width == target->width && bandSurface->ddSurface != nullptr &&
-      spareBandSurface != nullptr && spareBandSurface->width == target->width &&
-      spareBandSurface->ddSurface != nullptr)
-    return true;
-
-  auto makeBand = [&](KRVSurface*& band) {
-    delete band;  // deleting releases it first
-    band = new (std::nothrow) KRVSurface;
-    if (band == nullptr) return false;
-    return band->create(screen, KRVST_VIDEOMEMORY, target->width, bandHeight, 0,
-                        screen != nullptr ? screen->pixelFormat : nullptr, false);
-  };
-  const bool first = makeBand(bandSurface);
-  const bool second = makeBand(spareBandSurface);
-  return first && second;
-}
-
-bool Game::drawSceneBanded(KRVSurface* target) {
-  if (target == nullptr) return false;
-  // Bands are a tenth of the target; below 10 rows they would be empty, so
-  // such a target is drawn directly.
-  if (target->height < render::kBandsPerScreen) return render::drawDirect(*this, target, false);
-  if (!prepareBands(target)) {
-    // Nothing is drawn; the target still gets its 0, as from a clear.
-    target->clear(0);
-    return false;
-  }
-
-  platform::setCurrentThreadPriority(platform::kThreadPriorityAboveNormal);
-  render::refreshRowTable(*this, target);
-  render::PassFrame frame{};
-  render::RowRange rows = nullptr;
-  bool drawn = false;
-  const int bandHeight = bandSurface->height;
-  const int height = target->height;
-  if (bandHeight <= 0 || !render::preparePass(*this, target, frame, rows)) {
-    target->clear(0);
-  } else if (!bandSurface->lock()) {
-    target->clear(0);
-  } else {
-    // Every pixel of a band is written (gaps with 0), so the bands need no
-    // clearing: the target receives the same pixels as from cleared bands.
-    //
-    // What the banded pass costs beyond the direct one is the copy. The
-    // direct pass spreads its writes to the target through the drawing; a
-    // band's copy writes them in one burst, and a bare fill of the target
-    // already costs more than a tenth of a nearest-filter frame. The row
-    // copy (the C library's, a string move here) measured faster than
-    // vector loops, streaming stores and one move per band.
-    //
-    // With the pool, the workers draw the next band into the spare surface
-    // while this thread copies the finished one, then it joins them.
-    render::FramePool& pool = render::framePool();
-    const int chunk = pool.chunkSize(bandHeight, 2);
-    render::BandWorkers& pace = render::bandWorkers();
-    const int workers = pace.count(pool.threads());
-    auto bandJob = [&](KRVSurface* band, int y) {
-      return render::RowJob{&frame, rows, band->pixels, band->pitch, y, {}};
-    };
-    int y = frame.firstRow;  // the first row of the band being drawn
-    render::RowJob job = bandJob(bandSurface, y);
-    job.start(y, std::min(y + bandHeight, height), chunk);
-    pool.begin(&render::RowJob::run, &job, y + bandHeight < height);
-    // Meanwhile the rows above the first one, which no band covers.
-    render::zeroTargetRows(target, 0, frame.firstRow);
-    pool.join();
-    drawn = true;
-    for (int next = y + bandHeight; next < height; next += bandHeight) {
-      if (!spareBandSurface->lock()) {
-        drawn = false;
-        break;
-      }
-      render::RowJob nextJob = bandJob(spareBandSurface, next);
-      nextJob.start(next, std::min(next + bandHeight, height), chunk);
-      pool.begin(&render::RowJob::run, &nextJob, next + bandHeight < height, workers);
-      bandSurface->unlock();
-      bandSurface->blit(target, 0, y, nullptr, nullptr);
-      pool.join();
-      pace.band(nextJob.callerChunks);
-      std::swap(bandSurface, spareBandSurface);
-      y = next;
-    }
-    // The last band drawn goes whole; the copy clips the rows below the
-    // target.
-    pace.frameDone(pool.threads());
-    bandSurface->unlock();
-    bandSurface->blit(target, 0, y, nullptr, nullptr);
-    // A band that could not be locked leaves the rows from it on undrawn.
-    if (!drawn) render::zeroTargetRows(target, y + bandHeight, height);
-  }
-  platform::setCurrentThreadPriority(platform::kThreadPriorityNormal);
-  return drawn;
-}

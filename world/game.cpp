@@ -110,6 +110,10 @@ Game::~Game() {
   delete bandSurface;
   delete spareBandSurface;
   delete helpSurface;
+  for (KRVSurface*& band : moreBandSurfaces) {
+    delete band;
+    band = nullptr;
+  }
   bandSurface = nullptr;
   spareBandSurface = nullptr;
   helpSurface = nullptr;

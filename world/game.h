@@ -85,6 +85,17 @@ class Game {
   // with the height. Off in the six 4:3 modes, which keep their own rules.
   bool desktopMode = false;
 
+  // With several drawing threads the banded pass draws all bands of a frame
+  // in one run, each into a surface of its own: bandSurface and
+  // spareBandSurface, then these. Frames that need more bands than
+  // kMostPooledBands, and targets for which these cannot be made, are drawn
+  // band pair by band pair as with one thread.
+  static constexpr int kMostPooledBands = 16;
+  KRVSurface* moreBandSurfaces[kMostPooledBands - 2] = {};
+  // Making them failed for the pair as it is: not tried again until the
+  // pair is made anew (a new size, a new display mode).
+  bool moreBandsRefused = false;
+
   // The projection distance for the screen's size (viewWidth).
   float projectionDistance() const;
   // How many pixels one pixel of the counter, hint and panel texts takes.

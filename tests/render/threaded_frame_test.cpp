@@ -165,3 +165,65 @@ TEST_F(ThreadedFrameTest, ABandThatCannotBeLockedLeavesTheRowsBelowItBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThreadedFrameTest, TheBandsOfAFrameGetASurfaceEachAndFallBackToThePairWithoutRoom) {
+  apply(kCameras[1], Settings{1, 2, 2, true});  // walls from row 0: ten bands
+  ASSERT_TRUE(render::setDrawingThreads(1));
+  const std::vector<uint32_t> alone = view();
+  EXPECT_EQ(game->moreBandSurfaces[0], nullptr);  // one thread alternates the pair
+
+  // Room for the pair only: the pool draws the bands pair by pair, and the
+  // surfaces it could not make are not asked for again on every frame.
+  ASSERT_TRUE(render::setDrawingThreads(8));
+  platform::headless::setVideoMemoryBudget(platform::headless::videoMemoryInUse());
+  EXPECT_EQ(view(), alone);
+  const int64_t inUse = platform::headless::videoMemoryInUse();
+  const uint64_t blits = platform::headless::blitCount();
+  back()->clear(0xDEADBEEF);
+  game->renderView();
+  EXPECT_EQ(pixelsOf(back()), alone);
+  EXPECT_EQ(platform::headless::blitCount() - blits, 10u);
+  EXPECT_EQ(platform::headless::videoMemoryInUse(), inUse);
+
+  // With room, every band has its own surface; the same pixels, one copy
+  // per band.
+  // A new size makes the pair anew and tries again.
+  platform::headless::setVideoMemoryBudget(-1);
+  setMode(800, 600);
+  apply(kCameras[1], Settings{1, 2, 2, true});
+  ASSERT_TRUE(render::setDrawingThreads(1));
+  const std::vector<uint32_t> larger = view();
+  ASSERT_TRUE(render::setDrawingThreads(8));
+  EXPECT_EQ(view(), larger);
+  for (int b = 0; b < 8; ++b) {
+    ASSERT_NE(game->moreBandSurfaces[b], nullptr) << b;
+    EXPECT_EQ(game->moreBandSurfaces[b]->height, 60) << b;
+  }
+  const uint64_t pooledBlits = platform::headless::blitCount();
+  back()->clear(0xDEADBEEF);
+  game->renderView();
+  EXPECT_EQ(pixelsOf(back()), larger);
+  EXPECT_EQ(platform::headless::blitCount() - pooledBlits, 10u);
+}
+
+TEST_F(ThreadedFrameTest, BandsStayATenthOfTheTargetWhenItGrowsTallerAtTheSameWidth) {
+  apply(kCameras[1], Settings{1, 1, 2, true});
+  for (int threads : {1, 8}) {
+    ASSERT_TRUE(render::setDrawingThreads(threads));
+    setMode(640, 480);
+    apply(kCameras[1], Settings{1, 1, 2, true});
+    view();
+    ASSERT_EQ(game->bandSurface->height, 48);
+    setMode(640, 960);  // the same width
+    apply(kCameras[1], Settings{1, 1, 2, true});
+    const std::vector<uint32_t> banded = view();
+    EXPECT_EQ(game->bandSurface->height, 96) << threads;
+    EXPECT_EQ(game->spareBandSurface->height, 96) << threads;
+    game->extraBuffering = false;
+    EXPECT_EQ(view(), banded) << threads;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// The banded pass: the rows drawn a band (a tenth of the target) at a time
+// into band surfaces, each finished band copied onto the target. Drawn
+// alone, two band surfaces alternate. With the frame pool, every band of the
+// frame gets a surface of its own and all of them are drawn in one run: the
+// threads claim chunks of rows band after band, and the caller copies each
+// band as soon as its last chunk is drawn, so no thread waits for a copy.
+// The target receives the same pixels either way.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <utility>
+
+#include "lib/display/screen.h"
+#include "lib/display/surface.h"
+#include "lib/platform/i_thread.h"
+#include "render/frame_pool.h"
+#include "render/raster_pass.h"
+#include "world/game.h"
+
+namespace render {
+namespace {
+
+constexpr int kBandsPerScreen = 10;
+
+// How many workers draw a band beside the caller's copy of the one before,
+// when the bands are drawn pair by pair with the pool. The copy is serial;
+// workers beyond the number that finish a band as the copy ends would only
+// wait for the next band. The number follows the bands of the last frames
+// (kFramesPerStep of them, as one band alone varies with when the workers
+// happen to wake): down by one when in most bands the caller found nothing
+// left to draw after its copy (workers waited), up by one when in most it
+// still drew more than one chunk (it waited for them). Only time depends on
+// it, never a pixel.
+class BandWorkers {
+ public:
+  int count(int threads) {
+    const int most = std::max(threads - 1, 1);
+    if (workers < 1 || workers > most) workers = most;
+    return workers;
+  }
+  void band(int callerChunks) {
+    ++bands;
+    if (callerChunks == 0) ++idle;
+    if (callerChunks > 1) ++short_;
+  }
+  void frameDone(int threads) {
+    if (++frames < kFramesPerStep) return;
+    if (2 * idle > bands && workers > 1) --workers;
+    else if (2 * short_ > bands && workers < threads - 1) ++workers;
+    frames = bands = idle = short_ = 0;
+  }
+
+ private:
+  static constexpr int kFramesPerStep = 8;
+  int workers = 0;
+  int frames = 0, bands = 0, idle = 0, short_ = 0;
+};
+
+BandWorkers& bandWorkers() {
+  static BandWorkers pace;
+  return pace;
+}
+
+// Every band of a frame drawn in one run, band b into bands[b] (all locked
+// before the run). Chunk c of the run is chunk c % chunksPerBand of band
+// c / chunksPerBand; each band counts its drawn chunks, and the caller
+// (participant 0) copies the bands in order as their counts fill up,
+// drawing chunks of its own in between.
+struct BandsJob {
+  const PassFrame* frame = nullptr;
+  RowRange rows = nullptr;
+  KRVSurface* target = nullptr;
+  KRVSurface* const* bands = nullptr;
+  int count = 0;       // bands in the frame
+  int first = 0;       // the target row of band 0
+  int bandHeight = 1;  // rows per band
+  int chunkRows = 1;   // rows per chunk
+  int chunksPerBand = 1;
+  WorkChunks chunks;
+  struct alignas(64) Drawn {
+    std::atomic<int> chunks{0};
+  };
+  Drawn drawn[Game::kMostPooledBands];
+  // The bands copied so far (the caller alone touches it).
+  int copied = 0;
+
+  int bandTop(int band) const { return first + band * bandHeight; }
+
+  // Draws chunk `c` and counts it; the chunk that completes its band wakes
+  // a caller waiting for that band.
+  void draw(int c, uint64_t* coverage) {
+    const int band = c / chunksPerBand;
+    const int top = bandTop(band);
+    const int bottom = std::min(top + bandHeight, frame->height);
+    const int begin = top + (c % chunksPerBand) * chunkRows;
+    const int end = std::min(begin + chunkRows, bottom);
+    if (begin < end) rows(*frame, coverage, bands[band]->pixels, bands[band]->pitch, top, begin, end);
+    if (drawn[band].chunks.fetch_add(1, std::memory_order_release) + 1 == chunksPerBand)
+      drawn[band].chunks.notify_one();
+  }
+  bool complete(int band) const { return drawn[band].chunks.load(std::memory_order_acquire) == chunksPerBand; }
+  // Copies the bands from the next one on whose chunks are all drawn.
+  void copyFinished() {
+    for (; copied < count && complete(copied); ++copied) {
+      bands[copied]->unlock();
+      bands[copied]->blit(target, 0, bandTop(copied), nullptr, nullptr);
+    }
+  }
+  // Waits until band `band` is complete: its last chunks are being drawn
+  // by workers, so a short spin first, then a futex wait.
+  void awaitBand(int band) {
+    for (int i = 0; i < 4096; ++i) {
+      if (complete(band)) return;
+      _mm_pause();
+    }
+    for (;;) {
+      const int now = drawn[band].chunks.load(std::memory_order_acquire);
+      if (now == chunksPerBand) return;
+      drawn[band].chunks.wait(now, std::memory_order_acquire);
+    }
+  }
+
+  static void run(void* context, int participant) {
+    BandsJob& job = *static_cast<BandsJob*>(context);
+    uint64_t* coverage = job.frame->tables.coverageOf(participant);
+    int begin = 0, end = 0;
+    if (participant != 0) {
+      while (job.chunks.take(begin, end)) job.draw(begin, coverage);
+      return;
+    }
+    for (;;) {
+      job.copyFinished();
+      if (!job.chunks.take(begin, end)) break;
+      job.draw(begin, coverage);
+    }
+    while (job.copied < job.count) {
+      job.awaitBand(job.copied);
+      job.copyFinished();
+    }
+  }
+};
+
+// The surfaces of the pooled pass for `count` bands of the pair's size:
+// the pair, then Game::moreBandSurfaces, made where missing. False when
+// there are too many bands or the surfaces cannot be made; after a failure
+// they are not asked for again until the pair is made anew, so a display
+// short of memory does not make and delete surfaces every frame.
+bool pooledBandSurfaces(Game& game, int count, KRVSurface** bands) {
+  if (count > Game::kMostPooledBands) return false;
+  const int width = game.bandSurface->width;
+  const int height = game.bandSurface->height;
+  if (game.moreBandsRefused) return false;
+  bands[0] = game.bandSurface;
+  bands[1] = game.spareBandSurface;
+  for (int b = 2; b < count; ++b) {
+    KRVSurface*& band = game.moreBandSurfaces[b - 2];
+    const bool fits = band != nullptr && band->ddSurface != nullptr && band->width == width && band->height == height;
+    if (!fits) {
+      delete band;  // deleting releases it first
+      band = new (std::nothrow) KRVSurface;
+      KRVScreen* screen = game.screen;
+      if (band == nullptr || !band->create(screen, KRVST_VIDEOMEMORY, width, height, 0,
+                                           screen != nullptr ? screen->pixelFormat : nullptr, false)) {
+        game.moreBandsRefused = true;
+        return false;
+      }
+    }
+    bands[b] = band;
+  }
+  return true;
+}
+
+// The bands from frame.firstRow down drawn by the pool in one run, each
+// band into a surface of its own, and copied onto the target. False, with
+// nothing drawn, when the surfaces cannot be had; then the bands are drawn
+// pair by pair. Otherwise the bands up to the first one whose surface cannot
+// be locked are drawn and the rows from it on are set to 0; `drawn` says
+// whether all were.
+bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, RowRange rows, bool& drawn) {
+  const int bandHeight = game.bandSurface->height;
+  const int count = (frame.height - frame.firstRow + bandHeight - 1) / bandHeight;
+  KRVSurface* bands[Game::kMostPooledBands] = {};
+  if (!pooledBandSurfaces(game, count, bands)) return false;
+  // The first band's surface is locked already.
+  int locked = 1;
+  while (locked < count && bands[locked]->lock()) ++locked;
+  drawn = locked == count;
+
+  FramePool& pool = framePool();
+  BandsJob job;
+  job.frame = &frame;
+  job.rows = rows;
+  job.target = target;
+  job.bands = bands;
+  job.count = locked;
+  job.first = frame.firstRow;
+  job.bandHeight = bandHeight;
+  job.chunkRows = std::min(pool.chunkSize(frame.height - frame.firstRow, 2), bandHeight);
+  job.chunksPerBand = (bandHeight + job.chunkRows - 1) / job.chunkRows;
+  job.chunks.reset(locked * job.chunksPerBand, 1);
+  pool.begin(&BandsJob::run, &job, false);
+  // Meanwhile the rows above the first one, which no band covers.
+  zeroTargetRows(target, 0, frame.firstRow);
+  pool.join();
+  if (!drawn) zeroTargetRows(target, job.bandTop(locked), frame.height);
+  return true;
+}
+
+// The bands drawn pair by pair: the pool (when there is one) draws the next
+// band into the spare surface while this thread copies the finished one.
+// False when a band could not be locked; the rows from it on are 0 then.
+bool drawBandPairs(Game& game, KRVSurface* target, const PassFrame& frame, RowRange rows) {
+  // What the banded pass costs beyond the direct one is the copy. The
+  // direct pass spreads its writes to the target through the drawing; a
+  // band's copy writes them in one burst, and a bare fill of the target
+  // already costs more than a tenth of a nearest-filter frame. The row
+  // copy (the C library's, a string move here) measured faster than
+  // vector loops, streaming stores and one move per band.
+  FramePool& pool = framePool();
+  const int bandHeight = game.bandSurface->height;
+  const int height = frame.height;
+  const int chunk = pool.chunkSize(bandHeight, 2);
+  BandWorkers& pace = bandWorkers();
+  const int workers = pace.count(pool.threads());
+  auto bandJob = [&](KRVSurface* band, int y) { return RowJob{&frame, rows, band->pixels, band->pitch, y, {}}; };
+  int y = frame.firstRow;  // the first row of the band being drawn
+  RowJob job = bandJob(game.bandSurface, y);
+  job.start(y, std::min(y + bandHeight, height), chunk);
+  pool.begin(&RowJob::run, &job, y + bandHeight < height);
+  // Meanwhile the rows above the first one, which no band covers.
+  zeroTargetRows(target, 0, frame.firstRow);
+  pool.join();
+  bool drawn = true;
+  for (int next = y + bandHeight; next < height; next += bandHeight) {
+    if (!game.spareBandSurface->lock()) {
+      drawn = false;
+      break;
+    }
+    RowJob nextJob = bandJob(game.spareBandSurface, next);
+    nextJob.start(next, std::min(next + bandHeight, height), chunk);
+    pool.begin(&RowJob::run, &nextJob, next + bandHeight < height, workers);
+    game.bandSurface->unlock();
+    game.bandSurface->blit(target, 0, y, nullptr, nullptr);
+    pool.join();
+    pace.band(nextJob.callerChunks);
+    std::swap(game.bandSurface, game.spareBandSurface);
+    y = next;
+  }
+  // The last band drawn goes whole; the copy clips the rows below the
+  // target.
+  pace.frameDone(pool.threads());
+  game.bandSurface->unlock();
+  game.bandSurface->blit(target, 0, y, nullptr, nullptr);
+  // A band that could not be locked leaves the rows from it on undrawn.
+  if (!drawn) zeroTargetRows(target, y + bandHeight, height);
+  return drawn;
+}
+
+}  // namespace
+}  // namespace render
+
+bool Game::prepareBands(KRVSurface* target) {
+  const int bandHeight = target->height / render::kBandsPerScreen;
+  // Both bands must exist, be created and be a tenth of the target; a failed
+  // creation of the second one is tried again on the next frame rather than
+  // swapped in.
+  auto fits = [&](const KRVSurface* band) {
+    return band != nullptr && band->ddSurface != nullptr && band->width == target->width &&
+           band->height == bandHeight;
+  };
+  if (fits(bandSurface) && fits(spareBandSurface)) return true;
+
+  auto makeBand = [&](KRVSurface*& band) {
+    delete band;  // deleting releases it first
+    band = new (std::nothrow) KRVSurface;
+    if (band == nullptr) return false;
+    return band->create(screen, KRVST_VIDEOMEMORY, target->width, bandHeight, 0,
+                        screen != nullptr ? screen->pixelFormat : nullptr, false);
+  };
+  const bool first = makeBand(bandSurface);
+  const bool second = makeBand(spareBandSurface);
+  moreBandsRefused = false;
+  return first && second;
+}
+
+bool Game::drawSceneBanded(KRVSurface* target) {
+  if (target == nullptr) return false;
+  // Bands are a tenth of the target; below 10 rows they would be empty, so
+  // such a target is drawn directly.
+  if (target->height < render::kBandsPerScreen) return render::drawDirect(*this, target, false);
+  if (!prepareBands(target)) {
+    // Nothing is drawn; the target still gets its 0, as from a clear.
+    target->clear(0);
+    return false;
+  }
+
+  platform::setCurrentThreadPriority(platform::kThreadPriorityAboveNormal);
+  render::refreshRowTable(*this, target);
+  render::PassFrame frame{};
+  render::RowRange rows = nullptr;
+  bool drawn = false;
+  if (!render::preparePass(*this, target, frame, rows)) {
+    target->clear(0);
+  } else if (!bandSurface->lock()) {
+    target->clear(0);
+  } else {
+    // Every pixel of a band is written (gaps with 0), so the bands need no
+    // clearing: the target receives the same pixels as from cleared bands.
+    const bool pooled = render::framePool().threads() > 1;
+    if (!pooled || !render::drawPooledBands(*this, target, frame, rows, drawn))
+      drawn = render::drawBandPairs(*this, target, frame, rows);
+  }
+  platform::setCurrentThreadPriority(platform::kThreadPriorityNormal);
+  return drawn;
+}
