@@ -230,6 +230,30 @@ TEST_F(BlitTest, SixteenBitCopiesAndMismatchedDepthsAreRefused) {
   EXPECT_NE(old.blit(screen.back, 0, 0, nullptr, nullptr), 0);
 }
 
+TEST_F(BlitTest, WholeRowsCopyExactlyTheirRowsOntoSurfacesOfTheSameWidth) {
+  // Surfaces of one width whose rows follow each other: the copy of whole
+  // rows is one block, which must start and end at the right rows.
+  struct Case {
+    int sourceTop, rows, y;
+  };
+  const Case cases[] = {{0, 6, 0}, {0, 3, 0}, {2, 3, 0}, {0, 2, 4}, {1, 5, 1}, {5, 1, 0}};
+  for (const Case& c : cases) {
+    KRVSurface source, destination;
+    makeSource(source, 16, 6);
+    makeDestination(destination, 16, 6);
+    const KRVRect rows{0, c.sourceTop, 16, c.sourceTop + c.rows};
+    EXPECT_EQ(source.blit(&destination, 0, c.y, &rows, nullptr), 0);
+    ASSERT_TRUE(destination.lock());
+    for (int y = 0; y < 6; ++y) {
+      const bool copied = y >= c.y && y < c.y + c.rows;
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(pixel32(destination, x, y), copied ? sourceValue(x, y - c.y + c.sourceTop) : kUntouched)
+            << c.sourceTop << "+" << c.rows << " at " << c.y << ": " << x << "," << y;
+    }
+    destination.unlock();
+  }
+}
+
 TEST_F(BlitTest, CopyWithinOneSurfaceHandlesTheOverlap) {
   KRVSurface surface;
   makeSource(surface, 10, 10);
