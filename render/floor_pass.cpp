@@ -29,7 +29,8 @@ struct FloorFrame {
   int width;
   int height;
   int start;       // the first floor row
-  bool fillAbove;  // rows above `start` get 0
+  bool fillAbove;  // rows above `start` get 0 (but for those known to hold it)
+  platform::ZeroRows zero;
   bool textured;   // the ground texture has levels
   float c, s;      // cos and sin of the heading
   bool avx2;
@@ -40,7 +41,8 @@ void drawFloorRow(const FloorFrame& f, int y) {
   if (y < f.start || !f.textured) {
     // Above the floor, or a ground texture that failed to load (never looked
     // up): 0 where the pass fills, else what the target held.
-    if (f.fillAbove) std::memset(out, 0, static_cast<size_t>(f.width) * sizeof(uint32_t));
+    const bool zeroAlready = y < f.start && f.zero.holds(y);
+    if (f.fillAbove && !zeroAlready) std::memset(out, 0, static_cast<size_t>(f.width) * sizeof(uint32_t));
     return;
   }
   const Game& game = *f.game;
@@ -78,8 +80,12 @@ void drawFloorRow(const FloorFrame& f, int y) {
 }  // namespace
 
 bool drawFloor(Floor& floor, KRVSurface* target, int firstRow, bool fillAbove) {
-  if (target == nullptr || !target->lock()) return false;
+  if (target == nullptr) return false;
+  // Read before the lock, which tells the surface that anything may change.
+  const platform::ZeroRows zero = target->knownZeroRows();
+  if (!target->lock()) return false;
   FloorFrame f{};
+  f.zero = zero;
   f.floor = &floor;
   f.game = floor.game;
   f.pixels = target->pixels;
@@ -109,6 +115,7 @@ bool drawFloor(Floor& floor, KRVSurface* target, int firstRow, bool fillAbove) {
     pool.run(rows, false);
   }
   target->unlock();
+  if (fillAbove) target->setKnownZeroRows(0, std::min(f.start, f.height));
   return true;
 }
 

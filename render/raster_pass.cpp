@@ -136,7 +136,7 @@ void drawRowRange(const PassFrame& frame, uint64_t* coverage, uint8_t* base, std
   for (int y = begin; y < end; ++y) {
     uint32_t* out = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y - y0) * pitch);
     if (y < frame.firstRow) {
-      std::memset(out, 0, static_cast<size_t>(frame.width) * sizeof(uint32_t));
+      if (!frame.zero.holds(y)) std::memset(out, 0, static_cast<size_t>(frame.width) * sizeof(uint32_t));
       continue;
     }
     if (y >= frame.halfH && game.rowTable != nullptr) {
@@ -216,9 +216,14 @@ WallColumnsSummary prepareColumns(const Game& game, int width, int height, WallT
 }  // namespace
 
 void zeroTargetRows(KRVSurface* target, int begin, int end) {
-  if (begin >= end || !target->lock()) return;
-  zeroRows(target->pixels, target->pitch, target->width, begin, end);
+  if (begin >= end) return;
+  const platform::ZeroRows zero = target->knownZeroRows();
+  if (zero.top <= begin && end <= zero.bottom) return;
+  if (!target->lock()) return;
+  for (int y = begin; y < end; ++y)
+    if (!zero.holds(y)) zeroRows(target->pixels, target->pitch, target->width, y, y + 1);
   target->unlock();
+  target->setKnownZeroRows(begin, end);
 }
 
 bool refreshRowTable(Game& game, KRVSurface* target) {
@@ -248,19 +253,25 @@ bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, RowRange& row
 // before it.
 bool drawDirect(Game& game, KRVSurface* target, bool marker) {
   if (target->width <= 0 || target->height <= 0) return true;
+  // Read before the lock, which tells the surface that anything may change.
+  const platform::ZeroRows zero = target->knownZeroRows();
   if (!target->lock()) return false;
   const bool rebuilt = refreshRowTable(game, target);
   PassFrame frame{};
   RowRange rows = nullptr;
+  int zeroUpTo = target->height;  // the rows above it hold 0 now
   if (preparePass(game, target, frame, rows)) {
+    frame.zero = zero;
     FramePool& pool = framePool();
     RowJob job{&frame, rows, target->pixels, target->pitch, 0, {}};
     job.start(0, frame.height, pool.chunkSize(frame.height, 2));
     pool.run(&RowJob::run, &job, false);
+    zeroUpTo = frame.firstRow;
   } else {
     zeroRows(target->pixels, target->pitch, target->width, 0, target->height);
   }
   target->unlock();
+  target->setKnownZeroRows(0, zeroUpTo);
   if (rebuilt && marker) target->drawText(320, 0, 255, nullptr, "!");
   return true;
 }

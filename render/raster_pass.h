@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lib/platform/i_display.h"
 #include "render/frame_pool.h"
 #include "render/vector_path.h"
 #include "render/wall_columns.h"
@@ -27,6 +28,9 @@ struct PassFrame {
   float cosHeading;
   float sinHeading;
   VectorPath path;
+  // Rows of the target known to hold 0 already: those above firstRow are
+  // not written again.
+  platform::ZeroRows zero;
 };
 
 // Rows [begin, end) of the target, row y written at base + (y - y0) * pitch;
@@ -70,8 +74,9 @@ bool refreshRowTable(Game& game, KRVSurface* target);
 // False when the column scratch cannot be had.
 bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, RowRange& rows);
 
-// Rows [begin, end) of a target that is not locked set to 0; nothing when it
-// cannot be locked.
+// Rows [begin, end) of a target that is not locked set to 0 (those known to
+// hold 0 already are skipped) and known to hold 0; nothing when it cannot be
+// locked.
 void zeroTargetRows(KRVSurface* target, int begin, int end);
 
 // The direct pass; the marker is the red "!" of a frame whose row table was

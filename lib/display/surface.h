@@ -52,6 +52,10 @@ class KRVSurface : public KRVObject {
       KRV_PRINTF_FORMAT(6, 7);
   // Copies this surface onto the destination at (x, y); the platform's code.
   int blit(KRVSurface* destination, int x, int y, const KRVRect* source, const KRVRect* clip);
+  // The rows known to hold 0, and the rows a pass left 0 (after its unlock);
+  // see platform::knownZeroRows. None without a surface.
+  platform::ZeroRows knownZeroRows() const { return platform::knownZeroRows(ddSurface); }
+  void setKnownZeroRows(int top, int bottom) { platform::setKnownZeroRows(ddSurface, top, bottom); }
 
   KRVScreen* screen = nullptr;
   KRVPixelFormat* pixelFormat = nullptr;

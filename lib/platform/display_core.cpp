@@ -194,6 +194,21 @@ void copyRows(DisplaySurface& destination, int x, int y, const DisplaySurface& s
 
 DisplayStats& displayStats() { return stats; }
 
+void rowsWritten(DisplaySurface& surface, int64_t top, int64_t bottom) {
+  ZeroRows& zero = surface.zeroRows;
+  if (bottom <= zero.top || top >= zero.bottom) return;
+  // What is left above the written rows and below them: the larger stays.
+  const int64_t above = top - zero.top;
+  const int64_t below = zero.bottom - bottom;
+  if (above <= 0 && below <= 0) {
+    zero = ZeroRows{};
+  } else if (above >= below) {
+    zero.bottom = static_cast<int>(top);
+  } else {
+    zero.top = static_cast<int>(bottom);
+  }
+}
+
 namespace {
 
 PixelFormatDesc rgbFormat(uint32_t bits, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
@@ -222,7 +237,10 @@ std::vector<DisplayDevice*>& liveDisplayDevices() {
 
 void loseAllDisplaySurfaces() {
   for (DisplayDevice* device : liveDisplayDevices()) {
-    for (DisplaySurface* surface : device->surfaces) surface->lost = true;
+    for (DisplaySurface* surface : device->surfaces) {
+      surface->lost = true;
+      surface->zeroRows = ZeroRows{};
+    }
   }
 }
 
@@ -321,7 +339,10 @@ DisplayResult restoreAllSurfaces(DisplayDevice* device) {
   if (device == nullptr) return kDisplayFailed;
   if (display_backend::failsNow(DisplayOperation::kRestoreAll)) return kDisplayFailed;
   if (display_backend::surfacesLostForGood()) return kSurfaceLost;
-  for (DisplaySurface* surface : device->surfaces) surface->lost = false;
+  for (DisplaySurface* surface : device->surfaces) {
+    surface->lost = false;
+    surface->zeroRows = ZeroRows{};
+  }
   return kDisplayOk;
 }
 
@@ -346,6 +367,8 @@ DisplayResult lockSurface(DisplaySurface* surface, uint8_t** pixels, int* pitch)
   if (display_backend::failsNow(DisplayOperation::kLock)) return kDisplayFailed;
   if (surface->locked) return kDisplayFailed;
   surface->locked = true;
+  // The locker may write anywhere.
+  rowsWritten(*surface, 0, surface->height);
   *pixels = surface->pixels;
   *pitch = surface->pitch;
   ++stats.locks;
@@ -366,6 +389,8 @@ DisplayResult fillSurface(DisplaySurface* surface, uint32_t pixelValue) {
   if (lostNow(surface)) return kSurfaceLost;
   if (display_backend::failsNow(DisplayOperation::kFill)) return kDisplayFailed;
   ++stats.fills;
+  surface->zeroRows = ZeroRows{};
+  if (pixelValue == 0 && surface->ownPixels != nullptr) surface->zeroRows = ZeroRows{0, surface->height};
   const size_t rowPixels = static_cast<size_t>(surface->width);
   // One run over the whole block when rows are contiguous (the usual case).
   const bool contiguous = surface->pitch == surface->width * surface->bytesPerPixel;
@@ -400,6 +425,7 @@ DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface
   if (x < 0 || y < 0 || x + columns > destination->width || y + rows > destination->height) return kInvalidRect;
 
   const bool keyed = sourceColorKey && source->hasColorKey;
+  rowsWritten(*destination, y, y + rows);
   if (source->bytesPerPixel == 4) {
     copyRows<uint32_t>(*destination, x, y, *source, rect, keyed);
   } else {
@@ -424,6 +450,7 @@ DisplayResult flipSurface(DisplaySurface* primary, bool waitForRetrace) {
   if (primary->locked || back->locked || primary->contextHeld || back->contextHeld) return kDisplayFailed;
   std::swap(primary->ownPixels, back->ownPixels);
   std::swap(primary->pixels, back->pixels);
+  std::swap(primary->zeroRows, back->zeroRows);
   ++stats.flips;
   stats.lastPresentWasFlip = true;
   DisplayDevice* device = primary->device;
@@ -461,8 +488,24 @@ DisplayResult restoreSurface(DisplaySurface* surface) {
   if (display_backend::failsNow(DisplayOperation::kRestore)) return kDisplayFailed;
   if (display_backend::surfacesLostForGood()) return kSurfaceLost;
   surface->lost = false;
-  if (surface->backBuffer != nullptr) surface->backBuffer->lost = false;
+  surface->zeroRows = ZeroRows{};
+  if (surface->backBuffer != nullptr) {
+    surface->backBuffer->lost = false;
+    surface->backBuffer->zeroRows = ZeroRows{};
+  }
   return kDisplayOk;
+}
+
+ZeroRows knownZeroRows(const DisplaySurface* surface) {
+  if (surface == nullptr || surface->ownPixels == nullptr || lostNow(surface)) return ZeroRows{};
+  return surface->zeroRows;
+}
+
+void setKnownZeroRows(DisplaySurface* surface, int top, int bottom) {
+  if (surface == nullptr || surface->ownPixels == nullptr) return;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, surface->height);
+  surface->zeroRows = top < bottom ? ZeroRows{top, bottom} : ZeroRows{};
 }
 
 // --- device contexts and text -----------------------------------------------

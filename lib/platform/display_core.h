@@ -42,6 +42,7 @@ class DisplaySurface {
   uint32_t keyHigh = 0;
   bool contextHeld = false;
   DeviceContext context;
+  ZeroRows zeroRows;  // rows known to hold 0 (see knownZeroRows)
 };
 
 class DisplayDevice {
@@ -103,6 +104,10 @@ PixelFormatDesc pixelFormatRgb555();
 std::vector<DisplayDevice*>& liveDisplayDevices();
 // Marks every surface of every live device lost.
 void loseAllDisplaySurfaces();
+
+// Tells the surface that rows [top, bottom) of its memory were written:
+// the rows known to hold 0 lose them.
+void rowsWritten(DisplaySurface& surface, int64_t top, int64_t bottom);
 
 // What each back end supplies.
 namespace display_backend {

@@ -131,6 +131,22 @@ DisplayResult getSurfacePixelFormat(DisplaySurface* surface, PixelFormatDesc* fo
 // Makes a lost surface usable again (contents undefined).
 DisplayResult restoreSurface(DisplaySurface* surface);
 
+// Rows [top, bottom) of a surface known to hold 0 in every pixel, so that a
+// pass that must leave them 0 can skip them. Whoever fills rows with 0 says
+// so (setKnownZeroRows; a fill of the whole surface with 0 counts too); every
+// write that reaches into the range cuts it down to the larger part left
+// (a lock: the whole surface; a fill with another value; a copy or text onto
+// it), a flip carries it with the memory, and a lost surface has none.
+// Surfaces on the caller's memory, which it may write without a lock, never
+// have one.
+struct ZeroRows {
+  int top = 0;
+  int bottom = 0;
+  bool holds(int row) const { return row >= top && row < bottom; }
+};
+ZeroRows knownZeroRows(const DisplaySurface* surface);
+void setKnownZeroRows(DisplaySurface* surface, int top, int bottom);
+
 // --- device contexts and text -----------------------------------------------
 
 // A context drawing onto the surface, until releaseDeviceContext. One at a time.

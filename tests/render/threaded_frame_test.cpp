@@ -227,3 +227,45 @@ TEST_F(ThreadedFrameTest, BandsStayATenthOfTheTargetWhenItGrowsTallerAtTheSameWi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThreadedFrameTest, RowsWrittenBetweenTwoViewsAreZeroAgainInTheSecond) {
+  // The eye above the walls: the rows above the walls (walls on) or above
+  // the horizon (walls off) are 0, and the view knows them to stay so
+  // until something writes there. Each writer below puts pixels there.
+  KRVSurface patch;
+  ASSERT_TRUE(patch.create(&screen, KRVST_SYSTEMMEMORY, 40, 6, 0, nullptr, false));
+  ASSERT_TRUE(patch.clear(0x123456));
+  struct Writer {
+    const char* name;
+    void (*write)(KRVSurface* back, KRVSurface* patch);
+  };
+  const Writer writers[] = {
+      {"a lock", [](KRVSurface* back, KRVSurface*) {
+         ASSERT_TRUE(back->lock());
+         reinterpret_cast<uint32_t*>(back->pixels + 3 * back->pitch)[7] = 0xABCDEF;
+         back->unlock();
+       }},
+      {"text", [](KRVSurface* back, KRVSurface*) { back->drawText(0, 20, 0xFFFFFF, nullptr, "%s", "WWWW"); }},
+      {"a copy", [](KRVSurface* back, KRVSurface* from) { from->blit(back, 10, 2, nullptr, nullptr); }},
+      {"a fill", [](KRVSurface* back, KRVSurface*) { back->clear(0x010101); }},
+  };
+  const Settings settings[] = {{0, 0, 2, false}, {1, 2, 2, false}, {1, 2, 2, true}};
+  for (int threads : {1, 8}) {
+    ASSERT_TRUE(render::setDrawingThreads(threads));
+    for (const Settings& s : settings) {
+      apply(kCameras[2], s);
+      const std::vector<uint32_t> clean = view();
+      for (int y = 0; y < 40; ++y) ASSERT_EQ(clean[static_cast<size_t>(y) * 640 + 20], 0u) << y;
+      for (const Writer& w : writers) {
+        w.write(back(), &patch);
+        game->renderView();
+        EXPECT_EQ(pixelsOf(back()), clean) << w.name << ", walls " << s.walls << ", banded " << s.banded << ", "
+                                           << threads << " threads";
+      }
+    }
+  }
+}
+
+}  // namespace

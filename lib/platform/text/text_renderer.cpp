@@ -100,6 +100,7 @@ uint32_t packColor(uint32_t colorRef, const PixelFormatDesc& format) {
 }
 
 void putPixel(DisplaySurface& surface, int x, int y, uint32_t value) {
+  rowsWritten(surface, y, y + 1);
   uint8_t* row = surface.pixels + static_cast<size_t>(y) * surface.pitch;
   if (surface.bytesPerPixel == 4) {
     reinterpret_cast<uint32_t*>(row)[x] = value;

@@ -147,6 +147,89 @@ TEST_F(DisplayServices, FlipChainSwapsMemoryAndBelongsToItsPrimary) {
   made.push_back(primary);
 }
 
+TEST_F(DisplayServices, RowsKnownToHoldZeroShrinkWithEveryWriteIntoThem) {
+  // A 32 x 64 surface whose rows 0..47 were left 0 by a pass, then one
+  // write; the rows known to hold 0 afterwards.
+  DisplaySurface* source = make(32, 4);
+  DeviceContext* context = nullptr;
+  struct Case {
+    const char* write;
+    void (*apply)(DisplaySurface* surface, DisplaySurface* source, DeviceContext** context);
+    ZeroRows after;
+  };
+  const Case cases[] = {
+      {"nothing", [](DisplaySurface*, DisplaySurface*, DeviceContext**) {}, {0, 48}},
+      {"a lock", [](DisplaySurface* s, DisplaySurface*, DeviceContext**) { row(s, 0); }, {0, 0}},
+      {"a fill with 0", [](DisplaySurface* s, DisplaySurface*, DeviceContext**) { fillSurface(s, 0); }, {0, 64}},
+      {"a fill with 7", [](DisplaySurface* s, DisplaySurface*, DeviceContext**) { fillSurface(s, 7); }, {0, 0}},
+      {"a copy onto rows 0..3",
+       [](DisplaySurface* s, DisplaySurface* from, DeviceContext**) { copyRect(s, 0, 0, from, {0, 0, 32, 4}, false); },
+       {4, 48}},
+      {"a copy onto rows 40..41",
+       [](DisplaySurface* s, DisplaySurface* from, DeviceContext**) { copyRect(s, 3, 40, from, {0, 0, 8, 2}, false); },
+       {0, 40}},
+      {"a copy below them",
+       [](DisplaySurface* s, DisplaySurface* from, DeviceContext**) { copyRect(s, 0, 48, from, {0, 0, 32, 4}, false); },
+       {0, 48}},
+      {"a refused copy",
+       [](DisplaySurface* s, DisplaySurface* from, DeviceContext**) { copyRect(s, 0, 62, from, {0, 0, 32, 4}, false); },
+       {0, 48}},
+      {"text at the top",
+       [](DisplaySurface* s, DisplaySurface*, DeviceContext** dc) {
+         ASSERT_EQ(getDeviceContext(s, dc), kDisplayOk);
+         textOut(*dc, 0, 0, "|", 1);
+         ASSERT_EQ(releaseDeviceContext(s, *dc), kDisplayOk);
+       },
+       {-1, 48}},  // from the first row below the glyph
+      {"lost and restored",
+       [](DisplaySurface* s, DisplaySurface*, DeviceContext**) {
+         headless::loseAllSurfaces();
+         restoreSurface(s);
+       },
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    DisplaySurface* surface = make(32, 64);
+    setKnownZeroRows(surface, 0, 48);
+    c.apply(surface, source, &context);
+    const ZeroRows after = knownZeroRows(surface);
+    if (c.after.top < 0) {
+      EXPECT_GT(after.top, 0) << c.write;
+      EXPECT_EQ(after.bottom, c.after.bottom) << c.write;
+    } else {
+      EXPECT_EQ(after.top, c.after.top) << c.write;
+      EXPECT_EQ(after.bottom, c.after.bottom) << c.write;
+    }
+  }
+
+  // A flip carries the rows with the memory; the caller's memory has none.
+  SurfaceRequest request;
+  request.primary = true;
+  request.backBufferCount = 1;
+  DisplaySurface* primary = nullptr;
+  ASSERT_EQ(createSurface(device, request, &primary), kDisplayOk);
+  made.push_back(primary);
+  DisplaySurface* back = nullptr;
+  ASSERT_EQ(getAttachedBackBuffer(primary, &back), kDisplayOk);
+  setKnownZeroRows(back, 2, 5);
+  ASSERT_EQ(flipSurface(primary, false), kDisplayOk);
+  EXPECT_EQ(knownZeroRows(primary).bottom, 5);
+  EXPECT_EQ(knownZeroRows(back).bottom, 0);
+  std::vector<uint32_t> buffer(32 * 16, 0);
+  SurfaceRequest user;
+  user.width = 32;
+  user.height = 16;
+  user.memory = SurfaceMemory::kUser;
+  user.userPixels = reinterpret_cast<uint8_t*>(buffer.data());
+  user.userPitch = 32 * 4;
+  DisplaySurface* mine = nullptr;
+  ASSERT_EQ(createSurface(device, user, &mine), kDisplayOk);
+  made.push_back(mine);
+  fillSurface(mine, 0);
+  setKnownZeroRows(mine, 0, 16);
+  EXPECT_EQ(knownZeroRows(mine).bottom, 0);
+}
+
 TEST_F(DisplayServices, PrimaryNeedsAModeAndFitsTheBudget) {
   SurfaceRequest request;
   request.primary = true;
