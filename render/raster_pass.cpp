@@ -1,10 +1,10 @@
-// The raster passes: row by row from the first row that can show anything,
-// each pixel a wall texel (through the sampler bilinearMode selects), a floor
-// texel at or below the horizon, or 0, and the direct pass, which writes them
-// into the locked target (the banded pass is in banded_pass.cpp). The rows
-// are shared out among the frame pool's threads in chunks; each pixel has one
-// writer, and the row drawer (sampler and vector path) is chosen once per
-// pass.
+// The rows of the raster passes, and the direct pass. Rows are drawn from
+// the first row that can show anything, each pixel a wall texel (through the
+// sampler bilinearMode selects), a floor texel at or below the horizon, or 0;
+// the direct pass writes them into the locked target (the banded pass, in
+// banded_pass.cpp, into band surfaces). The rows are shared out among the
+// frame pool's threads in chunks; each pixel has one writer, and the row
+// drawer (sampler and vector path) is chosen once per pass.
 //
 // The vector samplers use SSE registers, not the x87-aliased MMX ones, so no
 // packed-integer state has to be released before the floating-point floor

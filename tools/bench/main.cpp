@@ -160,6 +160,11 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
         game.posY = place.y;
         game.heading =
             6.2831855f * static_cast<float>(i % path.headings) / static_cast<float>(path.headings) + 0.001f;
+        // The whole frame follows a frame of its own, as in the walk: one is
+        // drawn untimed first, so that the visible surface and the panel are
+        // in the caches as the walk keeps them, not pushed out by the other
+        // cases at this position.
+        if (c.whole != 0) drawCase(game, display, c);
         // The surface cleared first, so that every yardstick starts from the
         // same state of the caches, whatever the frame before it left.
         back.clear(0);
