@@ -67,7 +67,10 @@ bool FramePool::setThreads(int count) {
 
 int FramePool::chunkSize(int items, int smallest) const {
   if (threadCount <= 1) return std::max(items, 1);
-  const int chunks = threadCount * 6;
+  // Sixteen per thread: the threads end a run within about a sixteenth of
+  // a share of each other; with six, the last chunks left some a sixth of a
+  // share behind, which four threads felt most.
+  const int chunks = threadCount * 16;
   return std::max((items + chunks - 1) / chunks, std::max(smallest, 1));
 }
 
