@@ -1,8 +1,9 @@
 // The display services on plain memory: surface records, lock, fill, the
 // clipped 1:1 copy with its colour key (four pixels tested at a time, so a
 // mostly transparent panel costs about what it draws), flip by swapping
-// memory, device contexts and the lost-surface state. The back ends add
-// showing frames, window checks and fault injection through display_backend.
+// memory, device contexts, the lost-surface state, and the rows known to
+// hold 0, which every write cuts down. The back ends add showing frames,
+// window checks and fault injection through display_backend.
 #include "lib/platform/display_core.h"
 
 #include <emmintrin.h>
@@ -133,9 +134,10 @@ void copyKeyedRow32(uint32_t* to, const uint32_t* from, int columns, uint32_t ma
 }
 
 // `bytes` bytes from `from` to `to`, which do not overlap. On x86-64 one
-// string move: over a whole frame it measured a quarter to a third faster
-// than the C library's memmove, which for blocks beyond the caches' size
-// turns to vector loops.
+// string move: for a whole frame it measured 15% (from the caches) to 30%
+// (from main memory) faster than a memmove per row, and faster than one
+// memmove of the block, which the C library does with vector loops beyond
+// the caches' size.
 void copyBlock(void* to, const void* from, size_t bytes) {
 #if defined(__x86_64__)
   asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(bytes) : : "memory");
