@@ -100,7 +100,6 @@ uint32_t packColor(uint32_t colorRef, const PixelFormatDesc& format) {
 }
 
 void putPixel(DisplaySurface& surface, int x, int y, uint32_t value) {
-  rowsWritten(surface, y, y + 1);
   uint8_t* row = surface.pixels + static_cast<size_t>(y) * surface.pitch;
   if (surface.bytesPerPixel == 4) {
     reinterpret_cast<uint32_t*>(row)[x] = value;
@@ -141,6 +140,11 @@ bool drawTextOnSurface(DisplaySurface& surface, const DeviceContext& context, in
   if (cache == nullptr) return false;
   const int scale = context.scale > 1 ? context.scale : 1;
   const int lineHeight = TTF_FontHeight(cache->font) * scale;
+  // The rows the text may write, told once: its line, or its tallest glyph.
+  int64_t tallest = lineHeight;
+  for (int i = 0; i < length; ++i)
+    tallest = std::max<int64_t>(tallest, int64_t{glyphOf(*cache, static_cast<uint8_t>(bytes[i])).height} * scale);
+  rowsWritten(surface, y, int64_t{y} + tallest);
 
   // Positions in 64 bits: a pen far off the surface cannot overflow.
   if (!context.transparent) {
