@@ -2,7 +2,8 @@
 # The benchmark's command line as a user meets it: --help prints the usage on
 # stdout and succeeds; a bad option or value is refused before anything runs,
 # with status 2 and one line on stderr that names it; the number of drawing
-# threads follows the processors the process may run on.
+# threads follows the processors the process may run on; several numbers of
+# threads are all timed in one run.
 set -u
 bench="$1"
 work=$(mktemp -d)
@@ -57,6 +58,17 @@ fi
 got=$(drawn_by "$bench" --threads 3)
 if [ "$got" != 3 ]; then
   echo "--threads 3: $got; $(cat "$work/err")"
+  failures=$((failures + 1))
+fi
+
+# Several counts in one run: a case line for each, the speed-up of each
+# against one thread, and the machine's own speed-up for every count above 1.
+timeout 120 "$bench" --quick --size 16x12 --case 0,0,1 --threads 1,3 >"$work/out" 2>"$work/err"
+status=$?
+counts=$(sed -n 's/^case .* threads=\([0-9]*\) .*speedup=\([0-9.]*\)$/\1:\2/p' "$work/out" | sed 's/:[0-9.][0-9.]*$/:n/' | tr '\n' ' ')
+ceilings=$(grep -cE '^ceiling size=16x12 threads=3 vector_speedup=[0-9.]+ store_speedup=[0-9.]+$' "$work/out")
+if [ "$status" -ne 0 ] || [ "$counts" != "1:n 3:n " ] || [ "$ceilings" -ne 1 ] || grep -q '^ceiling .*threads=1 ' "$work/out"; then
+  echo "--threads 1,3: status $status, counts '$counts', ceiling lines $ceilings; $(cat "$work/err")"
   failures=$((failures + 1))
 fi
 

@@ -5,7 +5,7 @@
 // banded with mipMode 2, the floor alone, and the whole frame as the main
 // loop draws it (3D view, help panel shown, counter and hint, present by
 // copy) on the headless display. Every case runs at each number of drawing
-// threads asked for.
+// threads asked for, the counts taking turns at every camera position.
 //
 //   vantorel-bench [--quick] [--textures DIR] [--size WxH[,WxH...]] [--threads N[,N...]]
 //                  [--case MODE,BANDED,WALLS[,WHOLE]]
@@ -21,14 +21,18 @@
 // (x_store against the store loop of as many threads, x_store1 against the
 // one-thread loop, speedup the one-thread case's x_store1 over this one's),
 // one line per mode and size with the banded pass against the direct one and
-// the whole frame against its 3D view, and one line per size and thread count
-// with the pool's own cost: an empty run with the workers spinning and one
-// after they went to sleep, against the store loop of as many threads.
+// the whole frame against its 3D view, one line per size and thread count
+// above 1 with the machine's own speed-up (a vector loop in registers and the
+// store loop, shared out against one thread), and one with the pool's own
+// cost: an empty run with the workers spinning and one after they went to
+// sleep, against the store loop of as many threads.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -73,8 +77,29 @@ struct Result {
   double allocsPerFrame;
 };
 
+// What the machine itself gains from a number of threads at one size: the
+// fastest vector loop and store loop on one thread over the fastest of the
+// same shared out among the threads, timed beside the cases.
+struct Ceiling {
+  int width, height;
+  int threads;
+  double vectorSpeedup;
+  double storeSpeedup;
+};
+
+// Where the vector loop's result goes, so that its work cannot be left out.
+volatile uint32_t vectorSink = 0;
+
 double nanosecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// An empty run that leaves the workers awake, spinning for the run that
+// follows: a yardstick then times the work shared out, not the wake-up of
+// workers that went to sleep in the gap before it (the frames are drawn
+// right after their yardsticks and find the workers spinning).
+void wakeWorkers(render::FramePool& pool) {
+  pool.run([](void*, int) {}, nullptr, true);
 }
 
 // One store loop over the locked back surface, on this thread alone or with
@@ -91,6 +116,7 @@ double timeStoreLoop(KRVSurface& back, uint32_t seed, bool pooled) {
       bench::storeFrame(back.pixels + static_cast<std::ptrdiff_t>(begin) * back.pitch, back.pitch, back.width,
                         end - begin, seed + static_cast<uint32_t>(begin));
   };
+  if (pooled) wakeWorkers(pool);
   const Clock::time_point start = Clock::now();
   if (pooled) {
     pool.run(store, false);
@@ -99,6 +125,36 @@ double timeStoreLoop(KRVSurface& back, uint32_t seed, bool pooled) {
   }
   const double ns = nanosecondsSince(start);
   back.unlock();
+  return ns;
+}
+
+// The vector loop of as much work as a frame has rows, on this thread alone
+// or shared out among the drawing threads in chunks of rows as the store
+// loop is: how much faster the machine itself computes on as many threads.
+double timeVectorLoop(int width, int height, uint32_t seed, bool pooled) {
+  const bool avx2 = render::vectorPath() == render::VectorPath::kAvx2;
+  // About as long as a frame on one thread, so that the loop's fixed costs
+  // weigh as much as a frame's.
+  const int roundsPerRow = std::max(width / 4, 1);
+  render::FramePool& pool = render::framePool();
+  render::WorkChunks chunks;
+  chunks.reset(height, pool.chunkSize(height, 2));
+  std::atomic<uint32_t> folded{0};
+  auto compute = [&](int) {
+    int begin = 0, end = 0;
+    while (chunks.take(begin, end))
+      folded.fetch_add(bench::vectorWork((end - begin) * roundsPerRow, avx2, seed + static_cast<uint32_t>(begin)),
+                       std::memory_order_relaxed);
+  };
+  if (pooled) wakeWorkers(pool);
+  const Clock::time_point start = Clock::now();
+  if (pooled) {
+    pool.run(compute, false);
+  } else {
+    folded.store(bench::vectorWork(height * roundsPerRow, avx2, seed), std::memory_order_relaxed);
+  }
+  const double ns = nanosecondsSince(start);
+  vectorSink = folded.load(std::memory_order_relaxed);
   return ns;
 }
 
@@ -129,20 +185,27 @@ void configure(Game& game, const Case& c) {
   game.helpVisible = c.whole;
 }
 
-// Times every case at the display's size. Pass 0 warms up (caches, the row
-// table, the panel and the glyphs); each later pass visits every position
-// and, at each, times one pair of yardstick and frame per case. So the pairs
-// of one case and position lie seconds apart, and a slow spell of the
-// machine, which lasts for a second or more, cannot hold all of them, while
-// the cases at one position are timed within milliseconds of each other.
-std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<Case>& cases, const Path& path) {
+// Times every case at the display's size and every number of threads. Pass
+// 0 warms up (caches, the row table, the panel and the glyphs); each later
+// pass visits every position and, at each, every number of threads in turn
+// and, at each of those, times one pair of yardstick and frame per case. So
+// the pairs of one case and position lie seconds apart, and a slow spell of
+// the machine, which lasts for a second or more, cannot hold all of them,
+// while the cases and thread counts at one position are timed within
+// milliseconds of each other: a slow spell falls on all counts alike, not on
+// one, and the speed-ups compare like with like.
+std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<Case>& cases,
+                             const std::vector<int>& threadCounts, const Path& path, std::vector<Ceiling>& ceilings) {
   const int count = static_cast<int>(std::size(kPlaces)) * path.headings;
-  const bool pooled = render::drawingThreads() > 1;
-  // Per case: the pairs with the pooled yardstick and with the one-thread one.
-  std::vector<bench::CaseSamples> samples(cases.size()), oneThreadSamples(cases.size());
+  // Per thread count and case: the pairs with the pooled yardstick and with
+  // the one-thread one.
+  const size_t runs = threadCounts.size() * cases.size();
+  std::vector<bench::CaseSamples> samples(runs), oneThreadSamples(runs);
   for (bench::CaseSamples& s : samples) s.positions = count;
   for (bench::CaseSamples& s : oneThreadSamples) s.positions = count;
-  std::vector<uint64_t> allocations(cases.size(), 0);
+  std::vector<uint64_t> allocations(runs, 0);
+  const double infinity = std::numeric_limits<double>::infinity();
+  std::vector<double> vectorOne(threadCounts.size(), infinity), vectorPooled(threadCounts.size(), infinity);
   KRVSurface& back = *display.back;
   // The text output caches each glyph the first time it is drawn; the
   // counter's figures then change from frame to frame, so all of them are
@@ -153,47 +216,74 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
   for (int pass = 0; pass <= path.passes; ++pass) {
     for (int i = 0; i < count; ++i) {
       const Place& place = kPlaces[i / path.headings];
-      for (size_t k = 0; k < cases.size(); ++k) {
-        const Case& c = cases[k];
-        configure(game, c);
-        game.posX = place.x;
-        game.posY = place.y;
-        game.heading =
-            6.2831855f * static_cast<float>(i % path.headings) / static_cast<float>(path.headings) + 0.001f;
-        // The whole frame follows a frame of its own, as in the walk: one is
-        // drawn untimed first, so that the visible surface and the panel are
-        // in the caches as the walk keeps them, not pushed out by the other
-        // cases at this position.
-        if (c.whole != 0) drawCase(game, display, c);
-        // The surface cleared first, so that every yardstick starts from the
-        // same state of the caches, whatever the frame before it left.
-        back.clear(0);
-        const double oneThreadStoreNs = timeStoreLoop(back, ++seed, false);
-        double storeNs = oneThreadStoreNs;
-        if (pooled) {
-          back.clear(0);
-          storeNs = timeStoreLoop(back, ++seed, true);
+      for (size_t t = 0; t < threadCounts.size(); ++t) {
+        // A new count restarts the workers; a frame drawn untimed starts
+        // them and lets them touch what they draw with before anything is
+        // timed. With one count nothing restarts.
+        if (render::drawingThreads() != threadCounts[t]) {
+          render::setDrawingThreads(threadCounts[t]);
+          configure(game, cases[0]);
+          drawCase(game, display, cases[0]);
+          game.helpDirty = false;
         }
-        if (c.whole == 0) back.clear(0);
-        const uint64_t allocationsBefore = bench::allocationCount();
-        const Clock::time_point start = Clock::now();
-        drawCase(game, display, c);
-        const double frameNs = nanosecondsSince(start);
-        const uint64_t allocated = bench::allocationCount() - allocationsBefore;
-        game.helpDirty = false;
-        if (pass == 0) continue;
-        samples[k].add(storeNs, frameNs);
-        oneThreadSamples[k].add(oneThreadStoreNs, frameNs);
-        allocations[k] += allocated;
+        const bool pooled = threadCounts[t] > 1;
+        if (pooled && pass > 0) {
+          vectorOne[t] = std::min(vectorOne[t], timeVectorLoop(display.width, display.height, ++seed, false));
+          vectorPooled[t] = std::min(vectorPooled[t], timeVectorLoop(display.width, display.height, ++seed, true));
+        }
+        for (size_t k = 0; k < cases.size(); ++k) {
+          const size_t run = t * cases.size() + k;
+          const Case& c = cases[k];
+          configure(game, c);
+          game.posX = place.x;
+          game.posY = place.y;
+          game.heading =
+              6.2831855f * static_cast<float>(i % path.headings) / static_cast<float>(path.headings) + 0.001f;
+          // The whole frame follows a frame of its own, as in the walk: one
+          // is drawn untimed first, so that the visible surface and the
+          // panel are in the caches as the walk keeps them, not pushed out
+          // by the other cases at this position.
+          if (c.whole != 0) drawCase(game, display, c);
+          // The surface cleared first, so that every yardstick starts from
+          // the same state of the caches, whatever the frame before it left.
+          back.clear(0);
+          const double oneThreadStoreNs = timeStoreLoop(back, ++seed, false);
+          double storeNs = oneThreadStoreNs;
+          if (pooled) {
+            back.clear(0);
+            storeNs = timeStoreLoop(back, ++seed, true);
+          }
+          if (c.whole == 0) back.clear(0);
+          const uint64_t allocationsBefore = bench::allocationCount();
+          const Clock::time_point start = Clock::now();
+          drawCase(game, display, c);
+          const double frameNs = nanosecondsSince(start);
+          const uint64_t allocated = bench::allocationCount() - allocationsBefore;
+          game.helpDirty = false;
+          if (pass == 0) continue;
+          samples[run].add(storeNs, frameNs);
+          oneThreadSamples[run].add(oneThreadStoreNs, frameNs);
+          allocations[run] += allocated;
+        }
       }
     }
     if (pass > 0) frames += count;
   }
   std::vector<Result> results;
-  for (size_t k = 0; k < cases.size(); ++k)
-    results.push_back({display.width, display.height, render::drawingThreads(), cases[k],
-                       bench::caseFigures(samples[k]), bench::caseFigures(oneThreadSamples[k]),
-                       frames > 0 ? static_cast<double>(allocations[k]) / frames : 0.0});
+  for (size_t t = 0; t < threadCounts.size(); ++t) {
+    double storeOne = infinity, storePooled = infinity;
+    for (size_t k = 0; k < cases.size(); ++k) {
+      const size_t run = t * cases.size() + k;
+      results.push_back({display.width, display.height, threadCounts[t], cases[k], bench::caseFigures(samples[run]),
+                         bench::caseFigures(oneThreadSamples[run]),
+                         frames > 0 ? static_cast<double>(allocations[run]) / frames : 0.0});
+      storeOne = std::min(storeOne, results.back().oneThreadFigures.storeNs);
+      storePooled = std::min(storePooled, results.back().figures.storeNs);
+    }
+    if (threadCounts[t] > 1 && frames > 0)
+      ceilings.push_back(
+          {display.width, display.height, threadCounts[t], vectorOne[t] / vectorPooled[t], storeOne / storePooled});
+  }
   return results;
 }
 
@@ -289,6 +379,7 @@ int main(int argc, char** argv) {
   std::printf("vector path: %s\n", pathName);
   std::vector<Result> results;
   std::vector<std::pair<Result, PoolCost>> poolCosts;
+  std::vector<Ceiling> ceilings;
   std::printf("%-9s %-7s %-4s %-6s %-5s %-5s %12s %9s %8s %8s %8s %7s\n", "size", "threads", "mode", "banded",
               "walls", "whole", "ns/frame", "ns/px", "x_store", "speedup", "spread", "allocs");
   for (const auto& [width, height] : sizes) {
@@ -304,22 +395,27 @@ int main(int argc, char** argv) {
         return 1;
       }
       const double pixels = static_cast<double>(width) * height;
+      const size_t first = results.size();
+      const size_t firstCeiling = ceilings.size();
+      for (const Result& r : runCases(game, display, cases, threadCounts, path, ceilings)) results.push_back(r);
+      for (size_t n = first; n < results.size(); ++n) {
+        const Result& r = results[n];
+        const Case& c = r.c;
+        const Result* single = find(results, r, c.banded, c.whole, 1);
+        std::printf("%4dx%-4d %-7d %-4d %-6d %-5d %-5d %12.0f %9.3f %8.2f %8s %7.1f%% %7.2f%s\n", width, height,
+                    r.threads, c.mode, c.banded, c.walls, c.whole, r.figures.frameNs, r.figures.frameNs / pixels,
+                    r.figures.xStore, single != nullptr ? speedup(*single, r).c_str() : "-",
+                    100.0 * r.figures.storeSpread, r.allocsPerFrame, r.figures.unsteady ? "  UNSTEADY" : "");
+      }
+      for (size_t n = firstCeiling; n < ceilings.size(); ++n)
+        std::printf("%4dx%-4d %-7d the machine: the vector loop %.2f x, the store loop %.2f x one thread\n", width,
+                    height, ceilings[n].threads, ceilings[n].vectorSpeedup, ceilings[n].storeSpeedup);
+      std::fflush(stdout);
       for (int threads : threadCounts) {
+        if (threads <= 1) continue;
         render::setDrawingThreads(threads);
-        for (const Result& r : runCases(game, display, cases, path)) {
-          const Case& c = r.c;
-          results.push_back(r);
-          const Result* single = find(results, r, c.banded, c.whole, 1);
-          std::printf("%4dx%-4d %-7d %-4d %-6d %-5d %-5d %12.0f %9.3f %8.2f %8s %7.1f%% %7.2f%s\n", width, height,
-                      threads, c.mode, c.banded, c.walls, c.whole, r.figures.frameNs, r.figures.frameNs / pixels,
-                      r.figures.xStore, single != nullptr ? speedup(*single, r).c_str() : "-",
-                      100.0 * r.figures.storeSpread, r.allocsPerFrame, r.figures.unsteady ? "  UNSTEADY" : "");
-          std::fflush(stdout);
-        }
-        if (threads > 1) {
-          Result where{width, height, threads, {}, {}, {}, 0};
-          poolCosts.push_back({where, poolCost(display)});
-        }
+        Result where{width, height, threads, {}, {}, {}, 0};
+        poolCosts.push_back({where, poolCost(display)});
       }
     }
     display.destroy();
@@ -346,6 +442,9 @@ int main(int argc, char** argv) {
       std::printf("whole size=%dx%d threads=%d mode=%d banded=%d x_view=%.3f\n", r.width, r.height, r.threads,
                   r.c.mode, r.c.banded, whole->figures.xStore / r.figures.xStore);
   }
+  for (const Ceiling& c : ceilings)
+    std::printf("ceiling size=%dx%d threads=%d vector_speedup=%.2f store_speedup=%.2f\n", c.width, c.height, c.threads,
+                c.vectorSpeedup, c.storeSpeedup);
   for (const auto& [where, cost] : poolCosts)
     std::printf("pool size=%dx%d threads=%d spinning_x_store=%.4f waking_x_store=%.4f\n", where.width, where.height,
                 where.threads, cost.spinningXStore, cost.wakingXStore);
