@@ -11,6 +11,7 @@
 // set-up of a row.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "render/floor_runs.h"
 #include "render/frame_pool.h"
 #include "render/raster_pass.h"
+#include "render/ray_caster.h"
 #include "render/wall_columns.h"
 #include "render/vector_path.h"
 #include "render/wall_runs.h"
@@ -182,23 +184,34 @@ void zeroRows(uint8_t* pixels, std::ptrdiff_t pitch, int width, int begin, int e
     std::memset(pixels + static_cast<std::ptrdiff_t>(y) * pitch, 0, static_cast<size_t>(width) * sizeof(uint32_t));
 }
 
-// The wall tables of the frame from the map's hits, the columns shared out
-// among the pool's threads; returns what they say about the frame.
-WallColumnsSummary prepareColumns(const Game& game, int width, int height, WallTables& tables) {
+// The rays of the frame cast and the wall tables filled from their hits, a
+// range of columns at a time: each range is cast and then filled by the
+// same thread, in one run of the pool, so the hits never travel between
+// threads and the threads meet once, not after each step. Returns what the
+// tables say about the frame.
+WallColumnsSummary prepareColumns(Game& game, const KRVSurface& target, WallTables& tables) {
   const bool bilinear = game.bilinearMode != 0;
+  const int width = target.width;
+  const int height = target.height;
+  RayFrame rays{};
+  const bool cast = prepareRays(game.map, target, rays);
+  auto columns = [&](int begin, int end) {
+    if (cast && begin < rays.columns) castColumns(game.map, rays, begin, std::min(end, rays.columns));
+    return prepareWallColumnRange(game.map, width, height, bilinear, tables, begin, end);
+  };
   FramePool& pool = framePool();
-  if (pool.threads() <= 1) return prepareWallColumnRange(game.map, width, height, bilinear, tables, 0, tables.padded);
+  if (pool.threads() <= 1) return columns(0, tables.padded);
   struct alignas(64) Part {
     WallColumnsSummary summary;
   };
   Part parts[FramePool::kMaxThreads];
   WorkChunks chunks;
-  chunks.reset(tables.padded, pool.chunkSize(tables.padded, 64));
+  chunks.reset(tables.padded, pool.chunkSize(tables.padded, 32));
   auto prepare = [&](int participant) {
     WallColumnsSummary mine;
     int begin = 0, end = 0;
     while (chunks.take(begin, end)) {
-      const WallColumnsSummary part = prepareWallColumnRange(game.map, width, height, bilinear, tables, begin, end);
+      const WallColumnsSummary part = columns(begin, end);
       mine.byteMasks = mine.byteMasks && part.byteMasks;
       mine.fitLanes = mine.fitLanes && part.fitLanes;
     }
@@ -241,7 +254,7 @@ bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, RowRange& row
   frame.cosHeading = std::cos(game.heading);
   frame.sinHeading = std::sin(game.heading);
   if (!wallTables(frame.width, frame.tables)) return false;
-  const WallColumnsSummary summary = prepareColumns(game, frame.width, frame.height, frame.tables);
+  const WallColumnsSummary summary = prepareColumns(game, *target, frame.tables);
   frame.tables.lanes.fitLanes = summary.fitLanes;
   frame.firstRow = firstRow(game.map, frame.halfH);
   rows = rowRangeOf(frame.path, game.bilinearMode, summary.byteMasks);

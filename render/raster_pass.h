@@ -70,8 +70,8 @@ struct RowJob {
 // Brings the row table up to date; true when it had to be rebuilt.
 bool refreshRowTable(Game& game, KRVSurface* target);
 
-// Sets up a pass for the target: wall columns, first row, the row drawer.
-// False when the column scratch cannot be had.
+// Sets up a pass for the target: the rays cast, the wall columns, the first
+// row, the row drawer. False when the column scratch cannot be had.
 bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, RowRange& rows);
 
 // Rows [begin, end) of a target that is not locked set to 0 (those known to

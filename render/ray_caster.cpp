@@ -1,14 +1,16 @@
 // The grid ray caster: one ray per target column through the level grid,
 // first against the vertical grid lines, then against the horizontal ones,
 // giving each column its wall span, texture coordinates, MIP level and
-// shading side; the columns are shared out among the frame pool's threads.
-// Also the smallest wall top, where the raster pass starts.
+// shading side; the columns are shared out among the frame pool's threads
+// (the raster passes cast range by range themselves, ray_caster.h). Also the
+// smallest wall top, where the raster pass starts.
 #include <cmath>
 #include <new>
 
 #include "lib/display/surface.h"
 #include "render/fixed_point.h"
 #include "render/frame_pool.h"
+#include "render/ray_caster.h"
 #include "world/game.h"
 #include "world/map.h"
 #include "world/mip_texture.h"
@@ -54,16 +56,10 @@ uint8_t wallLevel(uint32_t vStep, const MipTexture& texture) {
   return static_cast<uint8_t>(level);
 }
 
-// What every column's ray shares within one frame.
-struct RayFrame {
-  int32_t columns;
-  int32_t halfH;
-  int32_t cellX;
-  int32_t cellY;
-};
+}  // namespace
 
-// Makes the column tables fit the target (built only when the width
-// changes). False when there is nothing to cast.
+namespace render {
+
 bool prepareRays(Map& map, const KRVSurface& target, RayFrame& frame) {
   if (map.game == nullptr || map.layout == nullptr || map.textures == nullptr) return false;
   const Game& camera = *map.game;
@@ -108,9 +104,6 @@ bool prepareRays(Map& map, const KRVSurface& target, RayFrame& frame) {
   return true;
 }
 
-// The rays of columns [begin, end): each column reads only its own ray
-// record and writes only its own hit, so columns may be cast in any order
-// and by any thread.
 void castColumns(const Map& map, const RayFrame& frame, int32_t begin, int32_t end) {
   const Game& camera = *map.game;
   const float cellSize = map.cellSize;
@@ -223,21 +216,21 @@ void castColumns(const Map& map, const RayFrame& frame, int32_t begin, int32_t e
   }
 }
 
-}  // namespace
+}  // namespace render
 
 bool Map::castRays(KRVSurface* target) {
-  RayFrame frame{};
-  if (target == nullptr || !prepareRays(*this, *target, frame)) return true;
+  render::RayFrame frame{};
+  if (target == nullptr || !render::prepareRays(*this, *target, frame)) return true;
   render::FramePool& pool = render::framePool();
   if (pool.threads() <= 1) {
-    castColumns(*this, frame, 0, frame.columns);
+    render::castColumns(*this, frame, 0, frame.columns);
     return true;
   }
   render::WorkChunks chunks;
   chunks.reset(frame.columns, pool.chunkSize(frame.columns, 16));
   auto cast = [&](int) {
     int begin = 0, end = 0;
-    while (chunks.take(begin, end)) castColumns(*this, frame, begin, end);
+    while (chunks.take(begin, end)) render::castColumns(*this, frame, begin, end);
   };
   // The raster pass follows at once.
   pool.run(cast, true);

@@ -1,7 +1,8 @@
-// The 3D view of a frame: walls and floor through the ray caster and one of
-// the raster passes, or the floor alone with walls off. The view writes every
-// pixel of the back surface (0 where it shows nothing), so the frame needs no
-// clear before it; where a pass cannot draw, the surface is cleared instead.
+// The 3D view of a frame: walls and floor through one of the raster passes
+// (which cast the rays), or the floor alone with walls off. The view writes
+// every pixel of the back surface (0 where it shows nothing), so the frame
+// needs no clear before it; where a pass cannot draw, the surface is cleared
+// instead.
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "render/floor_pass.h"
@@ -12,7 +13,6 @@ void Game::renderView() {
   KRVSurface* back = screen->back;
   viewWidth = projectionDistance();
   if (wallsEnabled != 0) {
-    map.castRays(back);
     // The banded pass fills what it does not draw itself.
     if (extraBuffering) {
       drawSceneBanded(back);

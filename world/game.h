@@ -34,7 +34,8 @@ class Game {
   // The 3D view alone onto the screen's back surface: walls and floor, or the
   // floor only with walls off.
   void renderView();
-  // The raster passes and the floor row table.
+  // The raster passes (each casts the rays of its frame first) and the
+  // floor row table.
   bool drawScene(KRVSurface* target);
   bool drawSceneBanded(KRVSurface* target);
   bool prepareBands(KRVSurface* target);

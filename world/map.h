@@ -33,7 +33,8 @@ class Map {
   // not; NaN is outside).
   bool cellAt(float x, float y, int32_t& column, int32_t& row) const;
 
-  // One ray per column of the target; fills columnHits. Always true.
+  // One ray per column of the target; fills columnHits. Always true. The
+  // raster passes cast their own, beside their other per-column work.
   bool castRays(KRVSurface* target);
   // The smallest wall top over the columns, in rows.
   float firstWallRow() const;

@@ -130,6 +130,27 @@ TEST_F(ThreadedFrameTest, TheViewWritesEveryPixelOfTheBackSurface) {
   }
 }
 
+TEST_F(ThreadedFrameTest, EachPassCastsTheRaysOfTheCameraItDraws) {
+  // A pass called on its own, after the camera moved, draws the walls the
+  // camera sees now, not those of the rays cast for the frame before.
+  for (int threads : {1, 3}) {
+    ASSERT_TRUE(render::setDrawingThreads(threads));
+    for (bool banded : {false, true}) {
+      apply(kCameras[0], Settings{1, 2, 2, banded});
+      view();
+      apply(kCameras[1], Settings{1, 2, 2, banded});
+      view();
+      const std::vector<uint32_t> expected = pixelsOf(back());
+      apply(kCameras[0], Settings{1, 2, 2, banded});
+      view();
+      apply(kCameras[1], Settings{1, 2, 2, banded});
+      back()->clear(0);
+      ASSERT_TRUE(banded ? game->drawSceneBanded(back()) : game->drawScene(back()));
+      ASSERT_EQ(pixelsOf(back()), expected) << "threads " << threads << " banded " << banded;
+    }
+  }
+}
+
 TEST_F(ThreadedFrameTest, ABandedFrameThatCannotHaveItsBandsIsBlackNotStale) {
   game->extraBuffering = true;
   back()->clear(0xDEADBEEF);
