@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/pad_controls.h"
 #include "tests/app/app_fixture.h"
@@ -181,6 +182,24 @@ TEST_F(PadProgram, StartShowsThePanelOncePerPressAndBackLeaves) {
   const uint64_t presentsBefore = headless::copyPresentCount();
   EXPECT_EQ(loop->pass(), Outcome::ended);
   EXPECT_EQ(headless::copyPresentCount(), presentsBefore + 1);
+}
+
+// However many frames Start is held, odd or even, the panel shows once and
+// stays shown after the release.
+TEST_F(PadProgram, StartHeldOverManyFramesTogglesThePanelOnce) {
+  for (const int held : {1, 2, 3, 4, 10}) {
+    SCOPED_TRACE(std::to_string(held) + " frames held");
+    TearDown();
+    SetUp();
+    const int pad = headless::plugPad();
+    frames(1);
+    headless::setPadButton(pad, platform::kPadStart, true);
+    frames(held);
+    EXPECT_EQ(game->helpVisible, 1);
+    headless::setPadButton(pad, platform::kPadStart, false);
+    frames(2);
+    EXPECT_EQ(game->helpVisible, 1);
+  }
 }
 
 TEST_F(PadProgram, WithoutGamepadSupportTheWalkGoesOn) {
