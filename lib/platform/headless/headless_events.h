@@ -120,7 +120,9 @@ int liveInputDeviceCount();
 // the order they were plugged in; a pad pulled out is gone at once.
 int plugPad();
 bool unplugPad(int id);
-// Moves an axis or presses a button of the pad; false for an unknown pad.
+// Moves an axis or presses a button of the pad; false for an unknown pad. A
+// button put down is pressed (GamepadState::pressed) for the pad's next
+// read, even when it is let go before that.
 bool setPadAxis(int id, GamepadAxis axis, int16_t value);
 bool setPadButton(int id, GamepadButton button, bool down);
 // While set, openGamepads fails (as when the system has no joystick support).
