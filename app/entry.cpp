@@ -5,7 +5,6 @@
 #include "app/entry.h"
 
 #include "app/demo_session.h"
-#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/run_settings.h"
@@ -69,7 +68,7 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   loop.screenshots = &screenshots;
   const int startMode = walkValue(values, "display_mode").number;
   int status = 0;
-  if (startMode != loop.displayMode && !loop.setDisplayMode(startMode)) {
+  if (startMode != loop.game.displayMode && !loop.setDisplayMode(startMode)) {
     showError();
     status = 1;
   } else if (demo != nullptr && !demo->beforeLoop(loop)) {

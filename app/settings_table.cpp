@@ -5,7 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/display_modes.h"
+#include "lib/walk/display_modes.h"
+#include "lib/walk/ranges.h"
 #include "app/globals.h"
 #include "app/key_bindings.h"
 #include "app/main_loop.h"
@@ -61,9 +62,9 @@ WalkSetting keySetting() {
 }  // namespace
 
 const WalkSetting kWalkSettings[] = {
-    {{"", "display_mode", SettingKind::kChoice, 0, 0, kDisplayModeNames, kDisplayModeCount, {kStartDisplayMode, 0},
+    {{"", "display_mode", SettingKind::kChoice, 0, 0, walk::kDisplayModeNames.data(), walk::kDisplayModeCount, {walk::kStartDisplayMode, 0},
       "display mode: a 4:3 mode (F1 to F4, F11, F12) or the size of the window or screen (F5)"},
-     [](const MainLoop& loop) { return number(loop.displayMode); }, nullptr},
+     [](const MainLoop& loop) { return number(loop.game.displayMode); }, nullptr},
     {{"", "fullscreen", SettingKind::kBool, 0, 1, nullptr, 0, {1, 0}, "the whole screen, or a window (Alt+Enter)"},
      [](const MainLoop&) { return flag(window.fullscreen); }, nullptr},
     {{"", "window_size", SettingKind::kSize, 320, 16384, nullptr, 0, {1280, 960}, "the window's inner size"},

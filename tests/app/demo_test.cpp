@@ -17,7 +17,7 @@
 
 #include "app/demo_player.h"
 #include "app/demo_recorder.h"
-#include "app/display_modes.h"
+#include "lib/walk/display_modes.h"
 #include "app/entry.h"
 #include "app/run_settings.h"
 #include "app/settings_table.h"
@@ -488,7 +488,7 @@ void desktopWalk(int drain) {
 TEST_F(Demos, AWalkInTheDesktopModePlaysBackAtItsOwnSizesOnAnyScreen) {
   using settings::SettingValue;
   EntrySettings walker = walkSettings({
-      {{"", "display_mode"}, SettingValue{kDesktopDisplayMode, 0}},
+      {{"", "display_mode"}, SettingValue{walk::kDesktopDisplayMode, 0}},
       {{"", "fullscreen"}, SettingValue{0, 0}},
       {{"", "window_size"}, SettingValue{1920, 1080}},
   });
@@ -578,7 +578,7 @@ TEST_F(Demos, AWalkInTheDesktopModePlaysBackAtItsOwnSizesOnAnyScreen) {
 TEST_F(Demos, ADesktopWalkInATinyWindowIsRecordedAtTheSmallestSize) {
   using settings::SettingValue;
   EntrySettings walker = walkSettings({
-      {{"", "display_mode"}, SettingValue{kDesktopDisplayMode, 0}},
+      {{"", "display_mode"}, SettingValue{walk::kDesktopDisplayMode, 0}},
       {{"", "fullscreen"}, SettingValue{0, 0}},
   });
   settings = &walker;
