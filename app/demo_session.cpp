@@ -12,15 +12,10 @@
 #include "world/game.h"
 
 namespace {
-DemoSession* current = nullptr;
-
 // The header keeps one key per action, in the order of the actions.
 static_assert(demo::kDemoKeyCount == kActionCount);
 static_assert(demo::kLeaveKeySlot == static_cast<size_t>(Action::leave));
 }  // namespace
-
-void setEntryDemo(DemoSession* session) { current = session; }
-DemoSession* entryDemo() { return current; }
 
 void resetUnfixedState() {
   window.pendingKey = -1;

@@ -35,9 +35,11 @@ void showError(const char* detail) {
 void setNoWindowHint(const std::string& hint) { noWindowHint = hint; }
 
 int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
-  // The settings the walk starts from: the run's, or the defaults, with
-  // which the start-up below is the one of a walk without settings.
-  EntrySettings* run = entrySettings();
+  return runWalk(instance, nullptr, nullptr);
+}
+
+int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* demo) {
+  // The settings the walk starts from: the run's, or the defaults.
   const WalkValues values = run != nullptr ? run->start : settings::defaultValues(walkSettingsTable());
   const settings::SettingValue windowSize = walkValue(values, "window_size");
   window.windowedWidth = windowSize.number;
@@ -55,7 +57,6 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   // Pads are a bonus: without joystick support the walk goes on without them.
   input.openPads();
 
-  DemoSession* demo = entryDemo();
   if (demo != nullptr) demo->beforeGame();
 
   // Texture loads that fail leave their walls empty; start-up goes on.

@@ -176,11 +176,7 @@ class Demos : public HeadlessProgram {
           drainLimit);
       const auto previousFolder = std::filesystem::current_path();
       std::filesystem::current_path(VANTOREL_TEST_TEXTURES);
-      setEntryDemo(session);
-      setEntrySettings(settings);
-      WinMain(platform::currentInstance(), nullptr, "", 1);
-      setEntrySettings(nullptr);
-      setEntryDemo(nullptr);
+      runWalk(platform::currentInstance(), settings, session);
       std::filesystem::current_path(previousFolder);
     }
     return pictures;
