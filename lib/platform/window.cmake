@@ -20,7 +20,6 @@ list(APPEND VANTOREL_PLATFORM_SDL_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
   sdl/gamepad_backend.cpp
   sdl/mouse_backend.cpp
   sdl/quiet_stderr.cpp
-  sdl/virtual_pad.cpp
   sdl/window_backend.cpp
   sdl/window_sdl_events.cpp
   sdl/x11_watch.cpp

@@ -1,8 +1,9 @@
-// Loading and saving the settings file through the platform's small-file
+// Loading and saving the settings file through the platform's file
 // services.
 #include "lib/settings/settings_file.h"
 
-#include "lib/platform/i_small_file.h"
+#include "lib/platform/i_file.h"
+#include "lib/platform/i_file_write.h"
 
 namespace settings {
 
@@ -52,9 +53,15 @@ bool saveSettingsFile(const SettingsFile& file, const SettingsTable& table, cons
   }
   const std::string text = composeSettingsText(file.parsed, table, values, heading);
   if (file.state == FileState::kRead && text == file.text) return true;
-  std::string reason;
-  if (platform::replaceFileAtomically(file.path, text, reason)) return true;
-  message = "cannot save the settings to " + file.path + ": " + reason;
+  // The settings folder is the user's own (the desktop's conventions ask
+  // for 0700).
+  std::string problem;
+  if (!platform::makeFolders(platform::folderOf(file.path), 0700, problem)) {
+    message = "cannot save the settings to " + file.path + ": " + problem;
+    return false;
+  }
+  if (platform::replaceFile(file.path.c_str(), text.data(), text.size())) return true;
+  message = "cannot save the settings to " + file.path + ": " + platform::lastFileErrorText();
   return false;
 }
 
