@@ -15,6 +15,7 @@ void loadSettingsFile(const std::string& path, const SettingsTable& table, Setti
   std::string reason;
   const auto refuse = [&](const std::string& why) {
     file.state = FileState::kRefused;
+    file.refusal = why;
     messages.push_back(path + ": " + why + "; the defaults are used and the file is left as it is");
   };
   switch (platform::readSmallFile(path.c_str(), kMaxFileBytes, file.text, reason)) {
@@ -41,18 +42,29 @@ void loadSettingsFile(const std::string& path, const SettingsTable& table, Setti
 }
 
 bool saveSettingsFile(const SettingsFile& file, const SettingsTable& table, const std::vector<SettingValue>& values,
-                      bool userChanged, const char* heading, std::string& message) {
+                      const std::vector<bool>& changed, const char* heading, std::string& message) {
   message.clear();
-  switch (file.state) {
-    case FileState::kNone:
-    case FileState::kRefused: return true;
-    case FileState::kRead:
-      if (!file.parsed.faults.empty() && !userChanged) return true;
-      break;
-    case FileState::kMissing: break;
+  if (file.state == FileState::kNone || file.state == FileState::kRefused) return true;
+  bool anyChange = false;
+  for (size_t i = 0; i < table.count && i < changed.size(); ++i) anyChange = anyChange || changed[i];
+  // A walk that changed nothing leaves a file it read as it is.
+  if (file.state == FileState::kRead && !anyChange) return true;
+
+  // The file as it is now: edits made during the walk count.
+  SettingsFile now;
+  std::vector<std::string> faults;  // told at the next start, if still there
+  loadSettingsFile(file.path, table, now, faults);
+  if (now.state == FileState::kRefused) {
+    message = "the settings are not saved: " + file.path + " " + now.refusal + " now";
+    return false;
   }
-  const std::string text = composeSettingsText(file.parsed, table, values, heading);
-  if (file.state == FileState::kRead && text == file.text) return true;
+  std::vector<SettingValue> merged = now.parsed.values;
+  for (size_t i = 0; i < table.count && i < changed.size() && i < values.size(); ++i) {
+    if (changed[i]) merged[i] = values[i];
+  }
+  if (now.state == FileState::kRead && merged == now.parsed.values) return true;  // already so
+  const std::string text = composeSettingsText(now.parsed, table, merged, heading);
+
   // The settings folder is the user's own (the desktop's conventions ask
   // for 0700).
   std::string problem;
