@@ -9,14 +9,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "lib/platform/file_fault_hook.h"
 #include "lib/platform/i_file.h"
@@ -155,7 +158,8 @@ int createTemporary(const std::string& path, mode_t mode, std::string& temporary
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = temporaryNameFor(path);
-    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+    const int descriptor =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
   }
   return -1;
@@ -327,6 +331,23 @@ void NewFileVersion::discard() {
   errno = kept;
 }
 
+FolderLock::FolderLock(const std::string& folder) {
+  descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  constexpr int kTries = 400;  // of 5 ms each
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  close(descriptor);
+  descriptor = -1;
+}
+
+FolderLock::~FolderLock() {
+  if (descriptor >= 0) close(descriptor);  // closing the descriptor releases the lock
+}
+
 bool replaceFile(const char* path, const void* bytes, size_t size) {
   if (path == nullptr || path[0] == '\0' || (bytes == nullptr && size > 0)) return failWith(EINVAL);
   struct stat existing {};
@@ -334,8 +355,7 @@ bool replaceFile(const char* path, const void* bytes, size_t size) {
     return writeInPlace(path, bytes, size);
   }
   NewFileVersion version;
-  return version.create(path) && version.writeAt(0, static_cast<const uint8_t*>(bytes), size) &&
-         version.putInPlace();
+  return version.create(path) && version.writeAt(0, static_cast<const uint8_t*>(bytes), size) && version.putInPlace();
 }
 
 bool saveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,

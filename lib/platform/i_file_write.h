@@ -68,6 +68,23 @@ class NewFileVersion {
   std::string temporary;
 };
 
+// An exclusive lock on a folder for as long as it lives, so that processes
+// (or threads) that each read a file of it, change it and replace it take
+// their turns instead of losing each other's changes. Waits about two
+// seconds at most; without it (a file system without locks, a holder that
+// hangs) it holds nothing and the update goes ahead all the same.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return descriptor >= 0; }
+
+ private:
+  int descriptor = -1;
+};
+
 // Replaces the file path with size bytes, whole or not at all (a
 // NewFileVersion). A name that is a character device or a FIFO (/dev/stdout,
 // a pipe) cannot be replaced and is written in place, without waiting for a

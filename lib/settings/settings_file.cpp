@@ -50,7 +50,16 @@ bool saveSettingsFile(const SettingsFile& file, const SettingsTable& table, cons
   // A walk that changed nothing leaves a file it read as it is.
   if (file.state == FileState::kRead && !anyChange) return true;
 
-  // The file as it is now: edits made during the walk count.
+  // The settings folder is the user's own (the desktop's conventions ask
+  // for 0700).
+  std::string problem;
+  if (!platform::makeFolders(platform::folderOf(file.path), 0700, problem)) {
+    message = "cannot save the settings to " + file.path + ": " + problem;
+    return false;
+  }
+  // The file as it is now: edits made during the walk count. Walks ending
+  // at once read and replace it one after the other.
+  const platform::FolderLock turn(platform::folderOf(file.path));
   SettingsFile now;
   std::vector<std::string> faults;  // told at the next start, if still there
   loadSettingsFile(file.path, table, now, faults);
@@ -64,14 +73,6 @@ bool saveSettingsFile(const SettingsFile& file, const SettingsTable& table, cons
   }
   if (now.state == FileState::kRead && merged == now.parsed.values) return true;  // already so
   const std::string text = composeSettingsText(now.parsed, table, merged, heading);
-
-  // The settings folder is the user's own (the desktop's conventions ask
-  // for 0700).
-  std::string problem;
-  if (!platform::makeFolders(platform::folderOf(file.path), 0700, problem)) {
-    message = "cannot save the settings to " + file.path + ": " + problem;
-    return false;
-  }
   if (platform::replaceFile(file.path.c_str(), text.data(), text.size())) return true;
   message = "cannot save the settings to " + file.path + ": " + platform::lastFileErrorText();
   return false;

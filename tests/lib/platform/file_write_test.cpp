@@ -3,13 +3,11 @@
 // temporary files of ended writers removed at the next save and those of
 // running ones kept, and a writer killed mid-save that leaves nothing the
 // next save does not clear.
-#include "lib/platform/i_file_write.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "lib/platform/i_file.h"
+#include "lib/platform/i_file_write.h"
 #include "lib/platform/testing/file_faults.h"
 #include "lib/platform/testing/processes.h"
 #include "tests/lib/image/temp_dir.h"
@@ -97,8 +96,8 @@ TEST(NewFiles, FallBackToAnExclusiveCreateWhereHardLinksFail) {
     const char* what;
     int linkError;
   } cases[] = {
-      {"vfat", EPERM}, {"no links here", EOPNOTSUPP}, {"not supported", ENOTSUP}, {"another device", EXDEV},
-      {"no such call", ENOSYS},
+      {"vfat", EPERM},           {"no links here", EOPNOTSUPP}, {"not supported", ENOTSUP},
+      {"another device", EXDEV}, {"no such call", ENOSYS},
   };
   const platform::faults::ClearedAtEnd clearFaults;
   for (const auto& c : cases) {
@@ -134,13 +133,47 @@ TEST(NewFiles, FallBackToAnExclusiveCreateWhereHardLinksFail) {
   EXPECT_TRUE(namesIn(dir.path()).empty());
 }
 
+// A replaced file keeps its permissions (a settings file the user made
+// private stays private) and a symbolic link to it stays a link; a write
+// cut off part way, by a disk that fills, leaves the old file whole.
+TEST(ReplacedFiles, KeepTheirPermissionsTheirLinksAndOnAFullDiskTheirBytes) {
+  for (const fs::perms perms : {fs::perms::owner_read | fs::perms::owner_write,
+                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    fixture::TempDir dir;
+    const std::string path = dir.file("vantorel.conf");
+    std::ofstream(path) << "old";
+    fs::permissions(path, perms);
+    ASSERT_TRUE(platform::replaceFile(path.c_str(), "new", 3)) << platform::lastFileErrorText();
+    EXPECT_EQ(fs::status(path).permissions(), perms);
+    EXPECT_EQ(contentsOf(path), "new");
+  }
+
+  fixture::TempDir dir;
+  const std::string kept = dir.file("dotfiles.conf");
+  const std::string link = dir.file("vantorel.conf");
+  std::ofstream(kept) << "old";
+  fs::create_symlink(kept, link);
+  ASSERT_TRUE(platform::replaceFile(link.c_str(), "new", 3)) << platform::lastFileErrorText();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(contentsOf(kept), "new");
+
+  const platform::faults::ClearedAtEnd clearFaults;
+  const std::string whole(100000, 'w');
+  platform::faults::failWritesAfter(4096, ENOSPC);
+  EXPECT_FALSE(platform::replaceFile(kept.c_str(), whole.data(), whole.size()));
+  EXPECT_STREQ(platform::lastFileErrorText(), "No space left on device");
+  EXPECT_EQ(contentsOf(kept), "new");
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dotfiles.conf", "vantorel.conf"}));
+}
+
 // Each way of saving: the settings' and tools' replacement, a demo's new
 // version, a screenshot's new file.
 const struct Save {
   const char* what;
   bool (*save)(const fixture::TempDir& dir);
 } kSaves[] = {
-    {"replaceFile", [](const fixture::TempDir& dir) { return platform::replaceFile(dir.file("vantorel.conf").c_str(), "x", 1); }},
+    {"replaceFile",
+     [](const fixture::TempDir& dir) { return platform::replaceFile(dir.file("vantorel.conf").c_str(), "x", 1); }},
     {"NewFileVersion",
      [](const fixture::TempDir& dir) {
        platform::NewFileVersion version;

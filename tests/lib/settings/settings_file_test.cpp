@@ -333,4 +333,44 @@ TEST(SettingsFileTest, AtExitTheFileIsReadAgainSoEditsMadeDuringTheWalkAndOtherW
   EXPECT_TRUE(fs::is_directory(made));
 }
 
+// Walks that end at the same moment, each having changed another setting:
+// they read and replace the file in turn, so every change is in it.
+TEST(SettingsFileTest, WalksEndingAtOnceEachKeepTheirChange) {
+  const SettingValue changedTo[] = {{0, 0}, {0, 0}, {60, 0}, {800, 600}, {87, 0}};
+  constexpr size_t kWalks = sizeof changedTo / sizeof changedTo[0];
+  ASSERT_EQ(kWalks, fixture::kTable.count);
+  for (int round = 0; round < 10; ++round) {
+    fixture::TempDir dir;
+    const std::string path = dir.file("vantorel.conf");
+    put(path, "mip_mode = 1\nwalls = on\nfps_limit = 0\nwindow_size = 640x480\n[keys]\nforward = 38\n");
+    std::vector<settings::SettingsFile> walks(kWalks);
+    std::vector<std::string> lines;
+    for (settings::SettingsFile& walk : walks) settings::loadSettingsFile(path, fixture::kTable, walk, lines);
+    std::atomic<bool> go{false};
+    std::atomic<int> faults{0};
+    std::vector<std::thread> ends;
+    for (size_t i = 0; i < kWalks; ++i) {
+      ends.emplace_back([&, i] {
+        std::vector<SettingValue> atEnd = walks[i].parsed.values;
+        atEnd[i] = changedTo[i];
+        while (!go) std::this_thread::yield();
+        std::string message;
+        if (!settings::saveSettingsFile(walks[i], fixture::kTable, atEnd, changes(walks[i].parsed.values, atEnd),
+                                        "#\n", message)) {
+          ++faults;
+        }
+      });
+    }
+    go = true;
+    for (std::thread& end : ends) end.join();
+    EXPECT_EQ(faults.load(), 0);
+    settings::ParsedSettings parsed;
+    ASSERT_TRUE(settings::parseSettingsText(slurp(path), fixture::kTable, parsed));
+    for (size_t i = 0; i < kWalks; ++i) {
+      EXPECT_EQ(parsed.values[i], changedTo[i]) << "round " << round << ", entry " << i;
+    }
+    if (HasFailure()) break;
+  }
+}
+
 }  // namespace
