@@ -24,7 +24,7 @@
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
-#include "lib/platform/headless/headless_files.h"
+#include "lib/platform/testing/file_faults.h"
 #include "lib/platform/i_clock.h"
 #include "lib/platform/i_replay.h"
 #include "lib/platform/keymap.h"
@@ -158,7 +158,7 @@ class Demos : public HeadlessProgram {
   void TearDown() override {
     headless::setDrainHook(nullptr);
     headless::setWaitHook(nullptr);
-    headless::clearFileFaults();
+    platform::faults::clear();
     HeadlessProgram::TearDown();
   }
 
@@ -818,14 +818,14 @@ TEST_F(Demos, AFullDiskIsToldAtOnceAndTheDemoKeepsItsWholeFrames) {
   ASSERT_TRUE(recorder.open());
   // The header (written again with the walk's start) and about ten frames
   // (a record and a count each, the first few with messages) go through.
-  headless::failFileWritesAfter(2 * demo::kHeaderBytes + 10 * (demo::kRecordBytes + 4), ENOSPC);
+  platform::faults::failWritesAfter(2 * demo::kHeaderBytes + 10 * (demo::kRecordBytes + 4), ENOSPC);
   testing::internal::CaptureStderr();
   const auto pictures = runEntry(&recorder, [](int drain) {
     platform::advanceFakeClockNanoseconds(5'000'000);
     if (drain == 40) headless::postKeyDown(platform::VK_ESCAPE);
   });
   const std::string err = testing::internal::GetCapturedStderr();
-  headless::clearFileFaults();
+  platform::faults::clear();
   EXPECT_EQ(pictures.size(), 40u) << "the walk went on after the failure";
   EXPECT_TRUE(recorder.failed());
   EXPECT_TRUE(recorder.demoInPlace());

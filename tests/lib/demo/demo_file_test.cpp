@@ -16,7 +16,7 @@
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
-#include "lib/platform/headless/headless_files.h"
+#include "lib/platform/testing/file_faults.h"
 #include "lib/platform/i_window.h"
 #include "lib/walk/actions.h"
 #include "tests/lib/image/fifo.h"
@@ -80,7 +80,7 @@ std::vector<std::string> namesIn(const fixture::TempDir& dir) {
 
 // Clears the injected file faults however the test ends.
 struct FileFaults {
-  ~FileFaults() { platform::headless::clearFileFaults(); }
+  ~FileFaults() { platform::faults::clear(); }
 };
 
 }  // namespace
@@ -357,7 +357,7 @@ TEST(DemoFile, AFullDiskEndsTheDemoWholeAtItsLastFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeBytes(path, old);
-    platform::headless::failFileWritesAfter(c.bytesUntilFull, c.error);
+    platform::faults::failWritesAfter(c.bytesUntilFull, c.error);
     demo::DemoWriter writer;
     const bool opened = writer.open(path.c_str(), DemoStart{});
     EXPECT_EQ(opened, c.framesKept >= 0);
@@ -375,7 +375,7 @@ TEST(DemoFile, AFullDiskEndsTheDemoWholeAtItsLastFrame) {
                                                         "; the recording ends after " + std::to_string(added) +
                                                         " frames");
     EXPECT_FALSE(writer.addFrame(1000, 0, nullptr, 0)) << "a frame after the failure";
-    platform::headless::clearFileFaults();
+    platform::faults::clear();
     ASSERT_TRUE(writer.close()) << errorSink.lastMessage();
     Demo read;
     ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
