@@ -1,14 +1,14 @@
 // The banded pass: the rows drawn a band (a tenth of the target) at a time
 // into band surfaces, each finished band copied onto the target. Drawn
 // alone, two band surfaces alternate. With the frame pool, every band of the
-// frame gets a surface of its own and all of them are drawn in one run: the
-// threads claim chunks of rows band after band, and the caller copies each
-// band as soon as its last chunk is drawn, so no thread waits for a copy.
-// The target receives the same pixels either way.
-#include <immintrin.h>
-
+// frame gets a surface of its own and all of them are drawn and copied in
+// one run: the threads claim chunks of rows band after band, and the copy
+// of each band is shared out among them beside the drawing of the next, so
+// no copy is left to the caller alone. The target receives the same pixels
+// either way.
 #include <algorithm>
-#include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -63,11 +63,15 @@ BandWorkers& bandWorkers() {
   return pace;
 }
 
-// Every band of a frame drawn in one run, band b into bands[b] (all locked
-// before the run). Chunk c of the run is chunk c % chunksPerBand of band
-// c / chunksPerBand; each band counts its drawn chunks, and the caller
-// (participant 0) copies the bands in order as their counts fill up,
-// drawing chunks of its own in between.
+// Every band of a frame drawn and copied onto the target in one run, band b
+// into bands[b] (all locked before the run, the target too). The run's
+// items: the chunks of band 0, then for each later band its chunks followed
+// by the copy slices of the band before it, then the copy slices of the
+// last band. So a band's copy is handed out a band after its last chunk, by
+// then mostly drawn, and done beside the drawing of the next band by
+// whichever thread claims it; the last band's copy is shared out too. A
+// slice whose band is not complete yet waits for its counter, helping with
+// the items left meanwhile.
 struct BandsJob {
   const PassFrame* frame = nullptr;
   RowRange rows = nullptr;
@@ -76,68 +80,61 @@ struct BandsJob {
   int count = 0;       // bands in the frame
   int first = 0;       // the target row of band 0
   int bandHeight = 1;  // rows per band
-  int chunkRows = 1;   // rows per chunk
+  int chunkRows = 1;   // rows per chunk, and per copy slice
   int chunksPerBand = 1;
-  WorkChunks chunks;
-  struct alignas(64) Drawn {
-    std::atomic<int> chunks{0};
-  };
-  Drawn drawn[Game::kMostPooledBands];
-  // The bands copied so far (the caller alone touches it).
-  int copied = 0;
+  WorkChunks items;
+  // The chunks of each band drawn so far.
+  WaitCounter drawn[Game::kMostPooledBands];
 
   int bandTop(int band) const { return first + band * bandHeight; }
+  int itemCount() const { return 2 * count * chunksPerBand; }
 
-  // Draws chunk `c` and counts it; the chunk that completes its band wakes
-  // a caller waiting for that band.
-  void draw(int c, uint64_t* coverage) {
-    const int band = c / chunksPerBand;
+  // Draws chunk `c` of band `band` and counts it.
+  void draw(int band, int c, uint64_t* coverage) {
     const int top = bandTop(band);
     const int bottom = std::min(top + bandHeight, frame->height);
-    const int begin = top + (c % chunksPerBand) * chunkRows;
+    const int begin = top + c * chunkRows;
     const int end = std::min(begin + chunkRows, bottom);
     if (begin < end) rows(*frame, coverage, bands[band]->pixels, bands[band]->pitch, top, begin, end);
-    if (drawn[band].chunks.fetch_add(1, std::memory_order_release) + 1 == chunksPerBand)
-      drawn[band].chunks.notify_one();
+    drawn[band].add();
   }
-  bool complete(int band) const { return drawn[band].chunks.load(std::memory_order_acquire) == chunksPerBand; }
-  // Copies the bands from the next one on whose chunks are all drawn.
-  void copyFinished() {
-    for (; copied < count && complete(copied); ++copied) {
-      bands[copied]->unlock();
-      bands[copied]->blit(target, 0, bandTop(copied), nullptr, nullptr);
-    }
+  // Copies slice `s` of band `band` onto the target once the band is drawn;
+  // rows below the target are left out.
+  void copy(int band, int s, uint64_t* coverage) {
+    drawn[band].wait([&] { return claim(coverage); });
+    const KRVSurface& from = *bands[band];
+    const int top = bandTop(band);
+    const int begin = s * chunkRows;
+    const int end = std::min({begin + chunkRows, bandHeight, frame->height - top});
+    const size_t bytes = static_cast<size_t>(frame->width) * sizeof(uint32_t);
+    for (int r = begin; r < end; ++r)
+      std::memcpy(target->pixels + static_cast<std::ptrdiff_t>(top + r) * target->pitch,
+                  from.pixels + static_cast<std::ptrdiff_t>(r) * from.pitch, bytes);
   }
-  // Waits until band `band` is complete: its last chunks are being drawn
-  // by workers, so a short spin first, then a futex wait.
-  void awaitBand(int band) {
-    for (int i = 0; i < 4096; ++i) {
-      if (complete(band)) return;
-      _mm_pause();
+  // Item i of the run, as the order above gives it.
+  void item(int i, uint64_t* coverage) {
+    const int n = chunksPerBand;
+    if (i < n) return draw(0, i, coverage);
+    const int segment = (i - n) / (2 * n);
+    const int within = (i - n) % (2 * n);
+    if (segment + 1 < count) {
+      if (within < n) return draw(segment + 1, within, coverage);
+      return copy(segment, within - n, coverage);
     }
-    for (;;) {
-      const int now = drawn[band].chunks.load(std::memory_order_acquire);
-      if (now == chunksPerBand) return;
-      drawn[band].chunks.wait(now, std::memory_order_acquire);
-    }
+    copy(count - 1, within, coverage);
+  }
+  // Claims and does the next item; false when none is left.
+  bool claim(uint64_t* coverage) {
+    int begin = 0, end = 0;
+    if (!items.take(begin, end)) return false;
+    item(begin, coverage);
+    return true;
   }
 
   static void run(void* context, int participant) {
     BandsJob& job = *static_cast<BandsJob*>(context);
     uint64_t* coverage = job.frame->tables.coverageOf(participant);
-    int begin = 0, end = 0;
-    if (participant != 0) {
-      while (job.chunks.take(begin, end)) job.draw(begin, coverage);
-      return;
-    }
-    for (;;) {
-      job.copyFinished();
-      if (!job.chunks.take(begin, end)) break;
-      job.draw(begin, coverage);
-    }
-    while (job.copied < job.count) {
-      job.awaitBand(job.copied);
-      job.copyFinished();
+    while (job.claim(coverage)) {
     }
   }
 };
@@ -174,15 +171,18 @@ bool pooledBandSurfaces(Game& game, int count, KRVSurface** bands) {
 
 // The bands from frame.firstRow down drawn by the pool in one run, each
 // band into a surface of its own, and copied onto the target. False, with
-// nothing drawn, when the surfaces cannot be had; then the bands are drawn
-// pair by pair. Otherwise the bands up to the first one whose surface cannot
-// be locked are drawn and the rows from it on are set to 0; `drawn` says
-// whether all were.
+// nothing drawn, when the surfaces cannot be had or the target cannot be
+// locked; then the bands are drawn pair by pair. Otherwise the bands up to
+// the first one whose surface cannot be locked are drawn and the rows from
+// it on are set to 0; `drawn` says whether all were.
 bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, RowRange rows, bool& drawn) {
   const int bandHeight = game.bandSurface->height;
   const int count = (frame.height - frame.firstRow + bandHeight - 1) / bandHeight;
   KRVSurface* bands[Game::kMostPooledBands] = {};
   if (!pooledBandSurfaces(game, count, bands)) return false;
+  // Read before the lock, which tells the surface that anything may change.
+  const platform::ZeroRows zero = target->knownZeroRows();
+  if (!target->lock()) return false;
   // The first band's surface is locked already.
   int locked = 1;
   while (locked < count && bands[locked]->lock()) ++locked;
@@ -199,12 +199,17 @@ bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, Row
   job.bandHeight = bandHeight;
   job.chunkRows = std::min(pool.chunkSize(frame.height - frame.firstRow, 2), bandHeight);
   job.chunksPerBand = (bandHeight + job.chunkRows - 1) / job.chunkRows;
-  job.chunks.reset(locked * job.chunksPerBand, 1);
+  job.items.reset(job.itemCount(), 1);
+  for (int b = 0; b < locked; ++b) job.drawn[b].reset(job.chunksPerBand);
   pool.begin(&BandsJob::run, &job, false);
   // Meanwhile the rows above the first one, which no band covers.
-  zeroTargetRows(target, 0, frame.firstRow);
+  for (int y = 0; y < frame.firstRow; ++y)
+    if (!zero.holds(y)) zeroRows(target->pixels, target->pitch, target->width, y, y + 1);
   pool.join();
-  if (!drawn) zeroTargetRows(target, job.bandTop(locked), frame.height);
+  if (!drawn) zeroRows(target->pixels, target->pitch, target->width, job.bandTop(locked), frame.height);
+  for (int b = 0; b < locked; ++b) bands[b]->unlock();
+  target->unlock();
+  target->setKnownZeroRows(0, frame.firstRow);
   return true;
 }
 
