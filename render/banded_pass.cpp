@@ -2,10 +2,9 @@
 // into band surfaces, each finished band copied onto the target. Drawn
 // alone, two band surfaces alternate. With the frame pool, every band of the
 // frame gets a surface of its own and all of them are drawn and copied in
-// one run: the threads claim chunks of rows band after band, and the copy
-// of each band is shared out among them beside the drawing of the next, so
-// no copy is left to the caller alone. The target receives the same pixels
-// either way.
+// one run: the threads claim chunks of rows band after band, and each copies
+// the rows it drew onto the target, so no copy is left to the caller alone.
+// The target receives the same pixels either way.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -64,78 +63,37 @@ BandWorkers& bandWorkers() {
 }
 
 // Every band of a frame drawn and copied onto the target in one run, band b
-// into bands[b] (all locked before the run, the target too). The run's
-// items: the chunks of band 0, then for each later band its chunks followed
-// by the copy slices of the band before it, then the copy slices of the
-// last band. So a band's copy is handed out a band after its last chunk, by
-// then mostly drawn, and done beside the drawing of the next band by
-// whichever thread claims it; the last band's copy is shared out too. A
-// slice whose band is not complete yet waits for its counter, helping with
-// the items left meanwhile.
+// into bands[b] (all locked before the run, the target too). The threads
+// claim chunks of rows band after band; the thread that drew a chunk copies
+// its rows of the band onto the target at once, while they are still in its
+// cache, so the copy of every band is done by the threads that drew it and
+// nothing is left to copy once the last chunk is drawn.
 struct BandsJob {
   const PassFrame* frame = nullptr;
   RowRange rows = nullptr;
   KRVSurface* target = nullptr;
   KRVSurface* const* bands = nullptr;
-  int count = 0;       // bands in the frame
   int first = 0;       // the target row of band 0
   int bandHeight = 1;  // rows per band
-  int chunkRows = 1;   // rows per chunk, and per copy slice
+  int chunkRows = 1;   // rows per chunk
   int chunksPerBand = 1;
-  WorkChunks items;
-  // The chunks of each band drawn so far.
-  WaitCounter drawn[Game::kMostPooledBands];
 
   int bandTop(int band) const { return first + band * bandHeight; }
-  int itemCount() const { return 2 * count * chunksPerBand; }
 
-  // Draws chunk `c` of band `band` and counts it.
-  void draw(int band, int c, uint64_t* coverage) {
+  // Chunk `c` of the frame (chunk c % chunksPerBand of band c /
+  // chunksPerBand) drawn into its band and copied onto the target.
+  void chunk(int c, uint64_t* coverage) const {
+    const int band = c / chunksPerBand;
     const int top = bandTop(band);
-    const int bottom = std::min(top + bandHeight, frame->height);
-    const int begin = top + c * chunkRows;
-    const int end = std::min(begin + chunkRows, bottom);
-    if (begin < end) rows(*frame, coverage, bands[band]->pixels, bands[band]->pitch, top, begin, end);
-    drawn[band].add();
-  }
-  // Copies slice `s` of band `band` onto the target once the band is drawn;
-  // rows below the target are left out.
-  void copy(int band, int s, uint64_t* coverage) {
-    drawn[band].wait([&] { return claim(coverage); });
-    const KRVSurface& from = *bands[band];
-    const int top = bandTop(band);
-    const int begin = s * chunkRows;
-    const int end = std::min({begin + chunkRows, bandHeight, frame->height - top});
+    const int begin = top + (c % chunksPerBand) * chunkRows;
+    const int end = std::min({begin + chunkRows, top + bandHeight, frame->height});
+    if (begin >= end) return;
+    const KRVSurface& into = *bands[band];
+    rows(*frame, coverage, into.pixels, into.pitch, top, begin, end);
     const size_t bytes = static_cast<size_t>(frame->width) * sizeof(uint32_t);
-    for (int r = begin; r < end; ++r)
-      std::memcpy(target->pixels + static_cast<std::ptrdiff_t>(top + r) * target->pitch,
-                  from.pixels + static_cast<std::ptrdiff_t>(r) * from.pitch, bytes);
-  }
-  // Item i of the run, as the order above gives it.
-  void item(int i, uint64_t* coverage) {
-    const int n = chunksPerBand;
-    if (i < n) return draw(0, i, coverage);
-    const int segment = (i - n) / (2 * n);
-    const int within = (i - n) % (2 * n);
-    if (segment + 1 < count) {
-      if (within < n) return draw(segment + 1, within, coverage);
-      return copy(segment, within - n, coverage);
-    }
-    copy(count - 1, within, coverage);
-  }
-  // Claims and does the next item; false when none is left.
-  bool claim(uint64_t* coverage) {
-    int begin = 0, end = 0;
-    if (!items.take(begin, end)) return false;
-    item(begin, coverage);
-    return true;
-  }
-
-  static void run(void* context, int participant) {
-    BandsJob& job = *static_cast<BandsJob*>(context);
-    uint64_t* coverage = job.frame->tables.coverageOf(participant);
-    while (job.claim(coverage)) {
-    }
+    for (int y = begin; y < end; ++y)
+      std::memcpy(target->pixels + static_cast<std::ptrdiff_t>(y) * target->pitch,
+                  into.pixels + static_cast<std::ptrdiff_t>(y - top) * into.pitch, bytes);
   }
 };
 
@@ -194,18 +152,18 @@ bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, Row
   job.rows = rows;
   job.target = target;
   job.bands = bands;
-  job.count = locked;
   job.first = frame.firstRow;
   job.bandHeight = bandHeight;
   job.chunkRows = std::min(pool.chunkSize(frame.height - frame.firstRow, 2), bandHeight);
   job.chunksPerBand = (bandHeight + job.chunkRows - 1) / job.chunkRows;
-  job.items.reset(job.itemCount(), 1);
-  for (int b = 0; b < locked; ++b) job.drawn[b].reset(job.chunksPerBand);
-  pool.begin(&BandsJob::run, &job, false);
-  // Meanwhile the rows above the first one, which no band covers.
+  // The rows above the first one, which no band covers, first: few or
+  // none (they are mostly known to hold 0 already).
   for (int y = 0; y < frame.firstRow; ++y)
     if (!zero.holds(y)) zeroRows(target->pixels, target->pitch, target->width, y, y + 1);
-  pool.join();
+  pool.parallelFor(locked * job.chunksPerBand, 1, [&](int begin, int end, int participant) {
+    uint64_t* coverage = frame.tables.coverageOf(participant);
+    for (int c = begin; c < end; ++c) job.chunk(c, coverage);
+  });
   if (!drawn) zeroRows(target->pixels, target->pitch, target->width, job.bandTop(locked), frame.height);
   for (int b = 0; b < locked; ++b) bands[b]->unlock();
   target->unlock();
@@ -217,12 +175,9 @@ bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, Row
 // band into the spare surface while this thread copies the finished one.
 // False when a band could not be locked; the rows from it on are 0 then.
 bool drawBandPairs(Game& game, KRVSurface* target, const PassFrame& frame, RowRange rows) {
-  // What the banded pass costs beyond the direct one is the copy. The
-  // direct pass spreads its writes to the target through the drawing; a
-  // band's copy writes them in one burst, and a bare fill of the target
-  // already costs more than a tenth of a nearest-filter frame. The row
-  // copy (the C library's, a string move here) measured faster than
-  // vector loops, streaming stores and one move per band.
+  // What the banded pass costs beyond the direct one is the copy: the
+  // direct pass spreads its writes to the target through the drawing, a
+  // band's copy writes them in one burst.
   FramePool& pool = framePool();
   const int bandHeight = game.bandSurface->height;
   const int height = frame.height;
