@@ -202,7 +202,7 @@ class EveryActionProgram : public BoundProgram {
     writer->finish();
     return Seen{game->velocityX,        game->velocityY,  game->climbSpeed,        game->extraBuffering,
                 game->smoothMotion,     game->helpVisible, game->bilinearMode,     game->mipMode,
-                loop->flipMode,         game->collisionEnabled, game->wallsEnabled, loop->displayMode,
+                loop->flipMode,         game->collisionEnabled, game->wallsEnabled, game->displayMode,
                 writer->lines().size(), outcome};
   }
 

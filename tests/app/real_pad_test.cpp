@@ -17,7 +17,7 @@
 #include "lib/platform/i_replay.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
-#include "lib/platform/sdl/virtual_pad.h"
+#include "lib/platform/testing/virtual_pad.h"
 #include "world/game.h"
 
 namespace {

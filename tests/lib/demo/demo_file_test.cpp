@@ -16,8 +16,9 @@
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
-#include "lib/platform/headless/headless_files.h"
+#include "lib/platform/testing/file_faults.h"
 #include "lib/platform/i_window.h"
+#include "lib/walk/actions.h"
 #include "tests/lib/image/fifo.h"
 #include "tests/lib/image/temp_dir.h"
 
@@ -79,7 +80,7 @@ std::vector<std::string> namesIn(const fixture::TempDir& dir) {
 
 // Clears the injected file faults however the test ends.
 struct FileFaults {
-  ~FileFaults() { platform::headless::clearFileFaults(); }
+  ~FileFaults() { platform::faults::clear(); }
 };
 
 }  // namespace
@@ -356,7 +357,7 @@ TEST(DemoFile, AFullDiskEndsTheDemoWholeAtItsLastFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeBytes(path, old);
-    platform::headless::failFileWritesAfter(c.bytesUntilFull, c.error);
+    platform::faults::failWritesAfter(c.bytesUntilFull, c.error);
     demo::DemoWriter writer;
     const bool opened = writer.open(path.c_str(), DemoStart{});
     EXPECT_EQ(opened, c.framesKept >= 0);
@@ -374,7 +375,7 @@ TEST(DemoFile, AFullDiskEndsTheDemoWholeAtItsLastFrame) {
                                                         "; the recording ends after " + std::to_string(added) +
                                                         " frames");
     EXPECT_FALSE(writer.addFrame(1000, 0, nullptr, 0)) << "a frame after the failure";
-    platform::headless::clearFileFaults();
+    platform::faults::clear();
     ASSERT_TRUE(writer.close()) << errorSink.lastMessage();
     Demo read;
     ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
@@ -416,6 +417,58 @@ TEST(DemoFile, TheShippedWalkIsWrittenBackByteForByte) {
   }
   ASSERT_TRUE(writer.close());
   EXPECT_EQ(fileBytes(path), shipped);
+}
+
+// The key bytes of the second version as the format froze them: the place,
+// the action and its default key. Version 1 demos play with these keys; a
+// table of actions that moved or rebound one would replay every demo with
+// other keys.
+TEST(DemoFile, EveryActionsDefaultKeyLiesAtItsFrozenPlace) {
+  struct Frozen {
+    size_t offset;
+    const char* action;
+    uint8_t key;
+  };
+  const Frozen frozen[] = {
+      {64, "forward", 38},      {65, "back", 40},           {66, "left", 37},           {67, "right", 39},
+      {68, "eye_up", 36},       {69, "eye_down", 35},       {70, "banded", 'B'},        {71, "smooth", 'F'},
+      {72, "help", 'H'},        {73, "bilinear", 'L'},      {74, "mip", 'M'},           {75, "present", 'S'},
+      {76, "collision", 'V'},   {77, "walls", 'W'},         {78, "mode_320x240", 112},  {79, "mode_640x480", 113},
+      {80, "mode_800x600", 114}, {81, "mode_1024x768", 115}, {82, "mode_1152x864", 122}, {83, "mode_1280x960", 123},
+      {84, "mode_desktop", 116}, {85, "leave", 27},          {86, "screenshot", 44},
+  };
+  ASSERT_EQ(std::size(frozen), demo::kDemoKeyCount);
+  fixture::TempDir dir;
+  const std::string path = dir.file("keys.demo");
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), DemoStart{}));
+    ASSERT_TRUE(writer.close());
+  }
+  std::vector<uint8_t> bytes = fileBytes(path);
+  ASSERT_GE(bytes.size(), demo::headerBytesOf(2));
+  for (size_t i = 0; i < std::size(frozen); ++i) {
+    const Frozen& f = frozen[i];
+    SCOPED_TRACE(f.action);
+    // The table and the format's view of it.
+    const int action = walk::actionIndexNamed(f.action);
+    ASSERT_GE(action, 0);
+    EXPECT_EQ(walk::kActions[action].defaultKey, f.key);
+    EXPECT_EQ(demo::kDemoKeys[static_cast<size_t>(action)].offset, f.offset);
+    EXPECT_EQ(demo::defaultDemoKeys()[static_cast<size_t>(action)], f.key);
+    // The writer puts the default there, and the reader takes that byte
+    // for that action.
+    EXPECT_EQ(bytes[f.offset], f.key);
+  }
+  // Each byte moved to a key no action has by default lands on its action.
+  for (const Frozen& f : frozen) {
+    std::vector<uint8_t> moved = bytes;
+    moved[f.offset] = 'Z';
+    writeBytes(path, moved);
+    Demo read;
+    ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
+    EXPECT_EQ(read.start.keys[static_cast<size_t>(walk::actionIndexNamed(f.action))], 'Z') << f.action;
+  }
 }
 
 namespace {
@@ -707,7 +760,7 @@ std::vector<uint8_t> desktopDemo(const fixture::TempDir& dir) {
   EXPECT_TRUE(writer.addFrame(1000, 0, nullptr, 0, {}, {1920, 1080}));
   EXPECT_TRUE(writer.addFrame(1000, 1, &key, 1, {}, {1000, 700}));
   EXPECT_TRUE(writer.addFrame(1000, 2, nullptr, 0, {}, {1000, 700}));
-  EXPECT_TRUE(writer.addFrame(1000, 3, &key, 1, pushed, {16384, 16384}));
+  EXPECT_TRUE(writer.addFrame(1000, 3, &key, 1, pushed, {8192, 8192}));
   EXPECT_TRUE(writer.addFrame(1000, 4, nullptr, 0, pushed, {16, 16}));
   EXPECT_TRUE(writer.close());
   return fileBytes(path);
@@ -726,7 +779,7 @@ TEST(DemoFile, TheDesktopModeKeepsItsStartSizeAndEveryNewSize) {
   EXPECT_TRUE(read.start.desktopMode);
   EXPECT_EQ(read.start.width, 1920);
   EXPECT_EQ(read.start.height, 1080);
-  EXPECT_EQ(read.sizes, (std::vector<demo::DesktopSize>{{1000, 700}, {16384, 16384}, {16, 16}}));
+  EXPECT_EQ(read.sizes, (std::vector<demo::DesktopSize>{{1000, 700}, {8192, 8192}, {16, 16}}));
   const int32_t sizeChanges[] = {-1, 0, -1, 1, 2};
   ASSERT_EQ(read.frames.size(), 5u);
   for (size_t i = 0; i < read.frames.size(); ++i) {
@@ -736,6 +789,14 @@ TEST(DemoFile, TheDesktopModeKeepsItsStartSizeAndEveryNewSize) {
   }
   EXPECT_EQ(read.frames[3].padChange, 0);
   ASSERT_EQ(read.frames[3].messageCount, 1u);
+  // The largest square whose frames fit in 1 GiB is still played.
+  std::vector<uint8_t> largest = bytes;
+  const size_t size3 = demo::headerBytesOf(2) + 7 * demo::kRecordBytes;
+  demo::writeU32(&largest[size3 + 4], 9459);
+  demo::writeU32(&largest[size3 + 8], 9459);
+  ASSERT_TRUE(demo::parseDemo(largest.data(), largest.size(), read, problem)) << problem;
+  EXPECT_EQ(read.sizes[1], (demo::DesktopSize{9459, 9459}));
+  ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
   EXPECT_EQ(read.messages[read.frames[3].firstMessage].wParam, static_cast<uint32_t>(platform::VK_F1 + 1));
 
   // A 4:3 start holds no size: the first one taken is written.
@@ -780,7 +841,14 @@ TEST(DemoFile, DamagedDesktopSizesAreRefusedWithTheirFault) {
       {"a size too small", [&](auto& b) { demo::writeU32(&b[size1 + 4], 0); },
        "frame 1: desktop size 0x700 out of range (16 to 16384 each)"},
       {"a size too large", [&](auto& b) { demo::writeU32(&b[size3 + 8], 16385); },
-       "frame 3: desktop size 16384x16385 out of range (16 to 16384 each)"},
+       "frame 3: desktop size 8192x16385 out of range (16 to 16384 each)"},
+      // The sides are in range; their frames would take more than 1 GiB.
+      {"a start of more frames than a demo may take", [](auto& b) { demo::writeU16(&b[demo::kWidthAt], 16384);
+         demo::writeU16(&b[demo::kHeightAt], 16384); },
+       "desktop size 16384x16384 takes 3072 MiB of frames, more than 1024 MiB"},
+      {"a size of more frames than a demo may take", [&](auto& b) { demo::writeU32(&b[size3 + 4], 9460);
+         demo::writeU32(&b[size3 + 8], 9460); },
+       "frame 3: desktop size 9460x9460 takes 1025 MiB of frames, more than 1024 MiB"},
       {"a size past every range", [&](auto& b) { demo::writeU32(&b[size1 + 8], 0xFFFFFFFFu); },
        "frame 1: desktop size 1000x-1 out of range (16 to 16384 each)"},
       {"a flag without its size record", [&](auto& b) { b[frame0 + 1] = demo::kSizeRecordFollows; },
