@@ -1,24 +1,29 @@
 // The demo file: a recorded walk, as the main loop consumed it. All integers
 // are little-endian. The header is at the start (64 bytes in version 1, 128
-// in version 2; the offsets below); then records of 16 bytes each. A frame
-// record stands for one pass of the loop; in version 2 it may be followed by
-// a pad record and a size record, in this order, and then come the message
-// records of the messages the window received in the drain at the end of
-// that pass:
+// in versions 2 and 3; the offsets below); then records of 16 bytes each. A
+// frame record stands for one pass of the loop; from version 2 on it may be
+// followed by a pad record, (version 3) a press record and a size record, in
+// this order, and then come the message records of the messages the window
+// received in the drain at the end of that pass:
 //   frame record
 //     0  u8   kind 1
 //     1  u8   flags: version 1 ignores this byte (written as zero); version 2
-//             holds kPadRecordFollows | kSizeRecordFollows, or fewer
+//             holds kPadRecordFollows | kSizeRecordFollows, or fewer;
+//             version 3 may add kPressRecordFollows
 //     2  u16  message records that follow
 //     4  i32  mouse motion along x read by the pass (0 for a pass without a frame)
 //     8  i64  clock advance before the pass, in counter nanoseconds (>= 0)
-//   pad record (version 2 only)
+//   pad record (version 2 on)
 //     0  u8   kind 3          1  u8  zero
 //     2  u16  buttons held: bit (1 << platform::GamepadButton), bits 0..14
 //     4  i16  x 6, the axes in the order of platform::GamepadAxis: left x,
 //             left y, right x, right y (each -32768..32767), left and right
 //             trigger (each 0..32767)
-//   size record (version 2 only)
+//   press record (version 3 on)
+//     0  u8   kind 5          1  u8  zero
+//     2  u16  buttons pressed: bit (1 << platform::GamepadButton), bits 0..14,
+//             at least one      4  12 bytes zero
+//   size record (version 2 on)
 //     0  u8   kind 4          1  3 bytes zero
 //     4  u32  width, 8  u32  height of the desktop mode's back surface, each
 //             kMinDesktopSide..kMaxDesktopSide      12  u32  zero
@@ -33,6 +38,12 @@
 // state for the later passes until the next pad record, and is at rest before
 // the first. A walk without a pad has no pad records at all.
 //
+// A press record holds the buttons that went down, on any pad, before its
+// pass read the pads (platform::GamepadState::pressed), held still or let go
+// again; a pass that drew no frame read none. Unlike the pad's state a press
+// is of its pass alone. Versions before the third hold no presses: a
+// button's press is its change from up to down between two pad states there.
+//
 // A size record holds the size the desktop display mode took during its
 // pass (by its key, or following the window), when it differs from the one
 // taken before (the header's, when the walk starts in that mode): the
@@ -45,7 +56,8 @@
 // Version 1 files play with the default keys, mouse sensitivity 1 and no pad
 // (the values DemoStart holds by default) and start in one of the six 4:3
 // modes; version 2 headers carry the keys, the sensitivity and the dead zone
-// the walk used, and may start it in the desktop mode. A reader refuses a
+// the walk used, and may start it in the desktop mode; version 3 adds the
+// press records, its header that of version 2. A reader refuses a
 // version newer than its own with "format version N is newer than this
 // program's M".
 #pragma once
@@ -64,9 +76,11 @@ namespace demo {
 
 constexpr char kDemoMagic[8] = {'V', 'T', 'R', 'L', 'D', 'E', 'M', 'O'};
 // The version every new demo is written in.
-constexpr uint32_t kDemoVersion = 2;
+constexpr uint32_t kDemoVersion = 3;
 // The header of a version (0 for one that does not exist).
-constexpr size_t headerBytesOf(uint32_t version) { return version == 1 ? 64 : version == 2 ? 128 : 0; }
+constexpr size_t headerBytesOf(uint32_t version) {
+  return version == 1 ? 64 : version == 2 || version == 3 ? 128 : 0;
+}
 // The header of the current version, the largest.
 constexpr size_t kHeaderBytes = headerBytesOf(kDemoVersion);
 constexpr size_t kRecordBytes = 16;
@@ -93,10 +107,17 @@ constexpr size_t kStartModeAt = 50;
 constexpr size_t kKeysAt = 64;              // u8 each, the keys of the table below
 // The bytes after the keys up to 128 are reserved, written as zero.
 
-enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2, kPadRecord = 3, kSizeRecord = 4 };
-// The flags of a version 2 frame record.
+enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2, kPadRecord = 3, kSizeRecord = 4, kPressRecord = 5 };
+// The flags of a frame record, from version 2 on (the press, from 3 on).
 constexpr uint8_t kPadRecordFollows = 1;
 constexpr uint8_t kSizeRecordFollows = 2;
+constexpr uint8_t kPressRecordFollows = 4;
+// The flags a frame record of this version may hold.
+constexpr uint8_t frameFlagsOf(uint32_t version) {
+  return version < 2 ? 0
+         : version == 2 ? uint8_t(kPadRecordFollows | kSizeRecordFollows)
+                        : uint8_t(kPadRecordFollows | kPressRecordFollows | kSizeRecordFollows);
+}
 // The start display mode byte.
 constexpr uint8_t kStartsInAFixedMode = 0;
 constexpr uint8_t kStartsInTheDesktopMode = 1;
@@ -209,7 +230,7 @@ struct DemoStart {
   int width = 640;
   int height = 480;
   // The walk starts in the desktop mode, its back surface width x height
-  // (version 2 only); else in the 4:3 mode of that size.
+  // (version 2 on); else in the 4:3 mode of that size.
   bool desktopMode = false;
   int32_t mipMode = 2;
   int32_t bilinearMode = 1;
@@ -275,19 +296,26 @@ struct DemoMessage {
 // One pass of the loop; its messages are messages[firstMessage ..
 // firstMessage + messageCount) of the demo, and when the pad's state changed
 // at this pass, the new state is pads[padChange] of the demo (-1: unchanged);
-// when the desktop mode took a new size, it is sizes[sizeChange].
+// padPresses holds the buttons pressed before its read (0: none); when the
+// desktop mode took a new size, it is sizes[sizeChange].
 struct DemoFrame {
   int64_t stepNanoseconds = 0;
   int32_t mouseX = 0;
   int32_t padChange = -1;
   int32_t sizeChange = -1;
+  uint16_t padPresses = 0;
   uint32_t firstMessage = 0;
   uint32_t messageCount = 0;
 };
 
 // A pad state a pad record can hold: no button beyond the last, the triggers
-// not below their rest. False with the fault in problem.
+// not below their rest (its presses are not looked at). False with the
+// fault in problem.
 bool checkPadState(const platform::GamepadState& state, std::string& problem);
+
+// Presses a press record can hold: at least one button, none beyond the
+// last. False with the fault in problem.
+bool checkPadPresses(uint16_t pressed, std::string& problem);
 
 // The display modes a demo may name: those of the key commands.
 bool isDemoDisplayMode(int width, int height);
@@ -298,7 +326,7 @@ bool isDemoDisplayMode(int width, int height);
 bool checkDesktopSize(const DesktopSize& size, std::string& problem);
 
 // The start's display mode as a reader accepts it: one of the six, or in
-// version 2 the desktop mode of a size checkDesktopSize accepts.
+// version 2 on the desktop mode of a size checkDesktopSize accepts.
 bool checkStartMode(const DemoStart& start, std::string& problem);
 
 // The messages a demo may carry.
