@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "lib/display/surface.h"
+#include "lib/walk/trig.h"
 #include "render/fixed_point.h"
 #include "render/floor_rows.h"
 #include "render/floor_runs.h"
@@ -97,8 +98,8 @@ bool drawFloor(Floor& floor, KRVSurface* target, int firstRow, bool fillAbove) {
   f.fillAbove = fillAbove;
   f.textured = floor.game != nullptr && floor.texture.levels != nullptr && floor.texture.levelCount != 0;
   if (f.game != nullptr) {
-    f.c = std::cos(f.game->heading);
-    f.s = std::sin(f.game->heading);
+    f.c = walk::cosine(f.game->heading);
+    f.s = walk::sine(f.game->heading);
   }
   f.avx2 = vectorPath() == VectorPath::kAvx2;
 

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "lib/display/surface.h"
+#include "lib/walk/trig.h"
 #include "render/floor_rows.h"
 #include "render/floor_runs.h"
 #include "render/frame_pool.h"
@@ -230,8 +231,8 @@ bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, RowRange& row
   frame.width = target->width;
   frame.height = target->height;
   frame.halfH = target->height / 2;
-  frame.cosHeading = std::cos(game.heading);
-  frame.sinHeading = std::sin(game.heading);
+  frame.cosHeading = walk::cosine(game.heading);
+  frame.sinHeading = walk::sine(game.heading);
   if (!wallTables(frame.width, frame.tables)) return false;
   const WallColumnsSummary summary = prepareColumns(game, *target, frame.tables);
   frame.tables.lanes.fitLanes = summary.fitLanes;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "lib/display/surface.h"
+#include "lib/walk/trig.h"
 #include "render/fixed_point.h"
 #include "render/frame_pool.h"
 #include "render/ray_caster.h"
@@ -97,7 +98,7 @@ bool prepareRays(Map& map, const KRVSurface& target, RayFrame& frame) {
     map.columnViewWidth = camera.viewWidth;
     for (int32_t i = 0; i < columns; ++i) {
       const float t = static_cast<float>(i - columns / 2);
-      map.columnRays[i].angleOffset = kHalfPi - std::atan(t / camera.viewWidth);
+      map.columnRays[i].angleOffset = kHalfPi - walk::arctangent(t / camera.viewWidth);
       map.columnRays[i].distanceFactor = std::hypot(camera.viewWidth, t);
     }
   }
@@ -123,7 +124,7 @@ void castColumns(const Map& map, const RayFrame& frame, int32_t begin, int32_t e
     if (theta < 0.0f) theta += kTwoPi;
     const int32_t stepY = theta <= kPi ? 1 : -1;
     const int32_t stepX = (theta <= kHalfPi || theta >= kThreeHalfPi) ? 1 : -1;
-    const float tanTheta = std::tan(theta);
+    const float tanTheta = walk::tangent(theta);
 
     double d2 = kNothingMet;
     float offset = 0.0f;

@@ -12,6 +12,7 @@
 #include "lib/display/surface.h"
 #include "lib/image/file_loader.h"
 #include "lib/platform/i_clock.h"
+#include "lib/walk/trig.h"
 
 namespace {
 
@@ -148,8 +149,8 @@ void Game::measureTimeStep() {
 
 void Game::update() {
   // The heading before this frame's turn serves the whole step.
-  const float s = std::sin(heading);
-  const float c = std::cos(heading);
+  const float s = walk::sine(heading);
+  const float c = walk::cosine(heading);
 
   measureTimeStep();
   const float dt = timeStep;

@@ -1,0 +1,177 @@
+// vantorel-trigcheck [--stride N] [--threads N]: compares walk::sine,
+// cosine, tangent and arctangent with the C library's sinf, cosf, tanf and
+// atanf on every float bit pattern (every Nth with --stride), and prints one
+// line per function:
+//   sine: 4294967296 inputs, 0 differ, 0 NaN payloads differ, 61.2 s
+// A result differs when its bits differ; two NaNs agree when both are NaN
+// with the same sign (their payloads are counted apart). The first
+// differing inputs are listed with both results and the distance in units
+// in the last place. Exit status 0 when nothing differs, 1 when something
+// does, 2 for a usage error.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/walk/trig.h"
+
+namespace {
+
+uint32_t bitsOf(float x) {
+  uint32_t u;
+  std::memcpy(&u, &x, sizeof u);
+  return u;
+}
+
+float floatOf(uint32_t u) {
+  float x;
+  std::memcpy(&x, &u, sizeof x);
+  return x;
+}
+
+// Floats mapped to integers in the order of their values, so that the
+// difference of two is their distance in units in the last place.
+int64_t ordered(float x) {
+  const uint32_t u = bitsOf(x);
+  return (u >> 31) != 0 ? -static_cast<int64_t>(u & 0x7fffffffu) : static_cast<int64_t>(u);
+}
+
+struct Function {
+  const char* name;
+  float (*ours)(float);
+  float (*library)(float);
+};
+
+float librarySine(float x) { return std::sin(x); }
+float libraryCosine(float x) { return std::cos(x); }
+float libraryTangent(float x) { return std::tan(x); }
+float libraryArctangent(float x) { return std::atan(x); }
+
+const Function kFunctions[] = {
+    {"sine", walk::sine, librarySine},
+    {"cosine", walk::cosine, libraryCosine},
+    {"tangent", walk::tangent, libraryTangent},
+    {"arctangent", walk::arctangent, libraryArctangent},
+};
+
+struct Tally {
+  uint64_t inputs = 0;
+  uint64_t differ = 0;
+  uint64_t payloads = 0;
+  int64_t largestUlps = 0;
+  uint32_t largestAt = 0;
+};
+
+constexpr size_t kListed = 8;
+
+struct Shared {
+  std::mutex lock;
+  Tally total;
+  std::vector<uint32_t> firstDiffering;  // up to kListed, smallest bits first
+};
+
+void compareSlice(const Function& f, uint64_t begin, uint64_t step, Shared& shared) {
+  Tally tally;
+  std::vector<uint32_t> differing;
+  for (uint64_t i = begin; i <= 0xffffffffu; i += step) {
+    const uint32_t u = static_cast<uint32_t>(i);
+    const float x = floatOf(u);
+    const float a = f.ours(x);
+    const float b = f.library(x);
+    ++tally.inputs;
+    const uint32_t ua = bitsOf(a);
+    const uint32_t ub = bitsOf(b);
+    if (ua == ub) continue;
+    if (std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b)) {
+      ++tally.payloads;
+      continue;
+    }
+    ++tally.differ;
+    if (differing.size() < kListed) differing.push_back(u);
+    if (!std::isnan(a) && !std::isnan(b)) {
+      const int64_t ulps = std::llabs(ordered(a) - ordered(b));
+      if (ulps > tally.largestUlps) {
+        tally.largestUlps = ulps;
+        tally.largestAt = u;
+      }
+    } else if (tally.largestUlps == 0) {
+      tally.largestAt = u;
+    }
+  }
+  const std::lock_guard<std::mutex> guard(shared.lock);
+  shared.total.inputs += tally.inputs;
+  shared.total.differ += tally.differ;
+  shared.total.payloads += tally.payloads;
+  if (tally.largestUlps > shared.total.largestUlps) {
+    shared.total.largestUlps = tally.largestUlps;
+    shared.total.largestAt = tally.largestAt;
+  }
+  shared.firstDiffering.insert(shared.firstDiffering.end(), differing.begin(), differing.end());
+  std::sort(shared.firstDiffering.begin(), shared.firstDiffering.end());
+  if (shared.firstDiffering.size() > kListed) shared.firstDiffering.resize(kListed);
+}
+
+bool parseCount(const char* text, uint64_t& value) {
+  char* end = nullptr;
+  const unsigned long long parsed = std::strtoull(text, &end, 10);
+  if (end == text || *end != '\0' || parsed == 0 || parsed > 0xffffffffull) return false;
+  value = parsed;
+  return true;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: vantorel-trigcheck [--stride N] [--threads N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint64_t stride = 1;
+  uint64_t threads = std::max(1u, std::thread::hardware_concurrency());
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--help") {
+      std::printf("usage: vantorel-trigcheck [--stride N] [--threads N]\n");
+      return 0;
+    }
+    uint64_t* target = option == "--stride" ? &stride : option == "--threads" ? &threads : nullptr;
+    if (target == nullptr || i + 1 >= argc || !parseCount(argv[i + 1], *target)) return usage();
+    ++i;
+  }
+
+  bool allAgree = true;
+  for (const Function& f : kFunctions) {
+    const auto start = std::chrono::steady_clock::now();
+    Shared shared;
+    std::vector<std::thread> workers;
+    for (uint64_t t = 0; t < threads; ++t) {
+      workers.emplace_back(compareSlice, std::cref(f), t * stride, threads * stride, std::ref(shared));
+    }
+    for (std::thread& worker : workers) worker.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Tally& t = shared.total;
+    std::printf("%s: %llu inputs, %llu differ, %llu NaN payloads differ, %.1f s\n", f.name,
+                static_cast<unsigned long long>(t.inputs), static_cast<unsigned long long>(t.differ),
+                static_cast<unsigned long long>(t.payloads), seconds);
+    for (const uint32_t u : shared.firstDiffering) {
+      const float x = floatOf(u);
+      std::printf("  %08x (%.9g): ours %08x, library %08x\n", u, static_cast<double>(x), bitsOf(f.ours(x)),
+                  bitsOf(f.library(x)));
+    }
+    if (t.differ != 0) {
+      std::printf("  largest difference %lld ulps at %08x\n", static_cast<long long>(t.largestUlps), t.largestAt);
+      allAgree = false;
+    }
+    std::fflush(stdout);
+  }
+  return allAgree ? 0 : 1;
+}
