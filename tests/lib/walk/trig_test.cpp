@@ -106,7 +106,12 @@ void expectAgreement(const std::vector<uint32_t>& inputs, const char* what, bool
 // the processor has them (the walk's results are the fused ones); without
 // them its sinf and cosf part from the fused form on 34 of all floats. On an
 // input where the two forms part, tell which this machine has.
-bool libraryFusesSineAndCosine() { return bitsOf(std::sin(floatOf(0x4255b0a9))) == 0xbc7d08a9; }
+// The input is read through a volatile so that the compiler cannot fold the
+// call with its own, correctly rounded, sine.
+bool libraryFusesSineAndCosine() {
+  volatile uint32_t probe = 0x4255b0a9;
+  return bitsOf(std::sin(floatOf(probe))) == 0xbc7d08a9;
+}
 
 void expectAgreementWhereComparable(const std::vector<uint32_t>& inputs, const char* what) {
   if (!libraryFusesSineAndCosine()) {
