@@ -68,4 +68,5 @@ class DemoRecorder : public DemoSession, public DesktopSizeSource {
   bool started = false;
   bool placeFailed = false;
   bool listening = false;
+  OutsideDemo outsideDemo;
 };

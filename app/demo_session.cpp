@@ -8,14 +8,16 @@
 #include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "lib/platform/keymap.h"
 #include "lib/display/surface.h"
 #include "world/game.h"
 
 namespace {
 DemoSession* current = nullptr;
 
-// The header keeps one key per action, in the order of the actions.
-static_assert(demo::kDemoKeyCount == kActionCount);
+// The header keeps one key per action, in the order of the actions, for
+// the actions its format knows.
+static_assert(demo::kDemoKeyCount <= static_cast<size_t>(kActionCount));
 static_assert(demo::kLeaveKeySlot == static_cast<size_t>(Action::leave));
 }  // namespace
 
@@ -24,6 +26,7 @@ DemoSession* entryDemo() { return current; }
 
 void resetUnfixedState() {
   window.pendingKey = -1;
+  window.pendingSystemKey = -1;
   std::fill(std::begin(window.keyDown), std::end(window.keyDown), false);
   screen.fpsTime = 0;
   screen.fpsFrames = 0;
@@ -40,8 +43,8 @@ demo::DemoStart startStateOf(const MainLoop& loop) {
   // The controls in the thousandths their settings come in.
   start.mouseSensitivity = static_cast<int32_t>(std::lround(loop.mouse.sensitivity * 1000.0));
   start.padDeadZone = static_cast<int32_t>(std::lround(loop.pad.deadZone * 1000.0));
-  for (int action = 0; action < kActionCount; ++action) {
-    start.keys[static_cast<size_t>(action)] = static_cast<uint8_t>(loop.bindings.keys[action]);
+  for (size_t action = 0; action < demo::kDemoKeyCount; ++action) {
+    start.keys[action] = static_cast<uint8_t>(loop.bindings.keys[action]);
   }
   return start;
 }
@@ -64,7 +67,38 @@ void putControls(const demo::DemoStart& start, MainLoop& loop) {
   // As the settings put them (app/settings_table.cpp).
   loop.mouse.sensitivity = start.mouseSensitivity / 1000.0;
   loop.pad.deadZone = start.padDeadZone / 1000.0;
+  // The actions a demo's format holds keys for; the others have none while
+  // it is recorded or played, so that a demo's walk never does what its
+  // file cannot hold.
   for (int action = 0; action < kActionCount; ++action) {
-    loop.bindings.keys[action] = start.keys[static_cast<size_t>(action)];
+    const auto slot = static_cast<size_t>(action);
+    loop.bindings.keys[action] = slot < demo::kDemoKeyCount ? uint32_t{start.keys[slot]} : uint32_t{platform::VK_NONE};
   }
+  // The view, the counter and the panel as they were when the format was
+  // made: the 4:3 field of view, the counter shown, no map, the panel in
+  // Russian without a pad.
+  loop.game.fieldOfView = Game::kDefaultFieldOfView;
+  loop.game.hudHidden = false;
+  loop.game.mapVisible = false;
+  loop.game.mapHeadingUp = false;
+  loop.game.language = 1;
+  loop.game.padConnected = false;
+  loop.demoPictures = true;
+}
+
+OutsideDemo outsideDemoOf(const MainLoop& loop) {
+  return OutsideDemo{loop.bindings, loop.game.fieldOfView, loop.game.hudHidden, loop.game.mapVisible,
+                     loop.game.mapHeadingUp, loop.game.language};
+}
+
+void restoreOutsideDemo(const OutsideDemo& kept, MainLoop& loop) {
+  for (int action = static_cast<int>(demo::kDemoKeyCount); action < kActionCount; ++action) {
+    loop.bindings.keys[action] = kept.keys.keys[action];
+  }
+  loop.game.fieldOfView = kept.fieldOfView;
+  loop.game.hudHidden = kept.hudHidden;
+  loop.game.mapVisible = kept.mapVisible;
+  loop.game.mapHeadingUp = kept.mapHeadingUp;
+  loop.game.language = kept.language;
+  loop.demoPictures = false;
 }

@@ -39,6 +39,8 @@ constexpr ActionEntry kActions[kActionCount] = {
     {"mode_desktop", VK_F1 + 4},
     {"leave", VK_ESCAPE},
     {"screenshot", VK_SNAPSHOT},
+    {"hud", VK_F1 + 9},
+    {"map", VK_TAB},
 };
 
 bool actionNamed(const std::string& name, Action& action) {
@@ -65,6 +67,7 @@ KeyBindings::KeyBindings() {
 }
 
 bool KeyBindings::actionOf(uint32_t key, Action& action) const {
+  if (key == VK_NONE) return false;
   for (int i = 0; i < kActionCount; ++i) {
     if (keys[i] == key) {
       action = static_cast<Action>(i);

@@ -32,8 +32,10 @@ enum class Action : uint8_t {
   modeDesktop,
   leave,
   screenshot,
+  hud,
+  map,
 };
-constexpr int kActionCount = static_cast<int>(Action::screenshot) + 1;
+constexpr int kActionCount = static_cast<int>(Action::map) + 1;
 
 // The action's name in the [keys] section ("forward", "walls", "mode_640x480").
 const char* actionName(Action action);
@@ -43,11 +45,13 @@ struct KeyBindings {
   uint32_t keys[kActionCount];
 
   // The defaults: arrows, Home and End, the letters B F H L M S V W, F1 to
-  // F4, F11, F12 and F5, Escape, and Print Screen for the screenshot.
+  // F4, F11, F12 and F5, Escape, Print Screen for the screenshot, F10 for
+  // the counter and hint, Tab for the map.
   KeyBindings();
 
   uint32_t key(Action action) const { return keys[static_cast<int>(action)]; }
-  // The action bound to this key, or none (false).
+  // The action bound to this key, or none (false); a key of VK_NONE (an
+  // action a played demo does not know) is bound to nothing.
   bool actionOf(uint32_t key, Action& action) const;
 };
 

@@ -23,7 +23,8 @@ class MainLoop {
     modeRefused,   // a display-mode change failed; the caller shows the error
   };
 
-  explicit MainLoop(Game& game) : game(game) {}
+  // The game's panel and hint name the keys of these bindings.
+  explicit MainLoop(Game& game);
 
   // Runs until the loop ends: Escape, the window destroyed, or a refused mode.
   Outcome run();
@@ -66,9 +67,18 @@ class MainLoop {
   // The threads that draw each frame; 0: the renderer's default.
   int32_t drawingThreads = 0;
   FrameLimiter limiter;
+  // The pictures are a demo's (recorded or played): they show only what the
+  // demo's format holds, so no notices and no pad on the panel.
+  bool demoPictures = false;
+  // The language setting as given (app/language.h's LanguageChoice); the
+  // game holds the language it gives.
+  int32_t languageChoice = 0;
 
  private:
   bool leaveSeen() const;
+  // A notice, and the panel rebuilt, when a pad was connected or removed.
+  void notePads();
   bool desktopSize(int& width, int& height) const;
   bool leaveRequested = false;
+  int padsSeen = 0;
 };

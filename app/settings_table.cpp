@@ -8,6 +8,7 @@
 #include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/key_bindings.h"
+#include "app/language.h"
 #include "app/main_loop.h"
 #include "lib/platform/keymap.h"
 #include "lib/settings/settings_file.h"
@@ -21,6 +22,8 @@ using settings::SettingValue;
 
 const char* const kMipNames[] = {"off", "1", "2"};
 const char* const kBilinearNames[] = {"off", "on", "mmx", "mmx-2"};
+const char* const kLanguageNames[] = {"auto", "en", "ru"};
+const char* const kMapOrientationNames[] = {"north", "heading"};
 
 SettingValue flag(bool on) { return SettingValue{on ? 1 : 0, 0}; }
 SettingValue number(int32_t value) { return SettingValue{value, 0}; }
@@ -111,12 +114,30 @@ const WalkSetting kWalkSettings[] = {
       "how far a gamepad's stick may rest off its centre, as a part of its reach, and still count as at rest"},
      [](const MainLoop& loop) { return thousandths(loop.pad.deadZone); },
      [](MainLoop& loop, SettingValue v) { loop.pad.deadZone = v.number / 1000.0; }},
+    {{"", "language", SettingKind::kChoice, 0, 0, kLanguageNames, 3, {0, 0},
+      "the language of the help panel and the hint: auto (from LC_ALL, LC_MESSAGES or LANG), en or ru"},
+     [](const MainLoop& loop) { return number(loop.languageChoice); },
+     [](MainLoop& loop, SettingValue v) {
+       loop.languageChoice = v.number;
+       loop.game.language = languageOf(static_cast<LanguageChoice>(v.number)) == Language::ru ? 1 : 0;
+     }},
+    {{"", "fov", SettingKind::kDecimal, 40000, 120000, nullptr, 0, {Game::kDefaultFieldOfView, 0},
+      "the field of view across a 4:3 screen in degrees, in the desktop mode (F5) only"},
+     [](const MainLoop& loop) { return number(loop.game.fieldOfView); },
+     [](MainLoop& loop, SettingValue v) { loop.game.fieldOfView = v.number; }},
+    {{"", "show_fps", SettingKind::kBool, 0, 1, nullptr, 0, {1, 0}, "the frame counter and the hint shown (key F10)"},
+     [](const MainLoop& loop) { return flag(!loop.game.hudHidden); },
+     [](MainLoop& loop, SettingValue v) { loop.game.hudHidden = v.number == 0; }},
+    {{"", "map_orientation", SettingKind::kChoice, 0, 0, kMapOrientationNames, 2, {0, 0},
+      "the overhead map (key Tab) with north up, or turned with the walker's heading up"},
+     [](const MainLoop& loop) { return number(loop.game.mapHeadingUp ? 1 : 0); },
+     [](MainLoop& loop, SettingValue v) { loop.game.mapHeadingUp = v.number == 1; }},
     keySetting<0>(),  keySetting<1>(),  keySetting<2>(),  keySetting<3>(),  keySetting<4>(),  keySetting<5>(),
     keySetting<6>(),  keySetting<7>(),  keySetting<8>(),  keySetting<9>(),  keySetting<10>(), keySetting<11>(),
     keySetting<12>(), keySetting<13>(), keySetting<14>(), keySetting<15>(), keySetting<16>(), keySetting<17>(),
-    keySetting<18>(), keySetting<19>(), keySetting<20>(), keySetting<21>(), keySetting<22>(),
+    keySetting<18>(), keySetting<19>(), keySetting<20>(), keySetting<21>(), keySetting<22>(), keySetting<23>(), keySetting<24>(),
 };
-static_assert(kActionCount == 23, "one [keys] entry per action");
+static_assert(kActionCount == 25, "one [keys] entry per action");
 const size_t kWalkSettingCount = sizeof kWalkSettings / sizeof kWalkSettings[0];
 
 const char* const kSettingsFileHeading =

@@ -12,6 +12,7 @@
 
 class KRVScreen;
 class KRVSurface;
+struct KeyBindings;
 
 class Game {
  public:
@@ -41,8 +42,10 @@ class Game {
   bool prepareBands(KRVSurface* target);
   void buildRowTable(KRVSurface* target);
 
-  // The help and settings panel.
+  // The help and settings panel, laid out for the screen's size.
   bool buildHelpPanel(KRVSurface* target, int x0, int y0);
+  // The overhead map onto the surface.
+  void drawOverheadMap(KRVSurface* target);
 
   float eyeHeight;
   float viewWidth;
@@ -97,7 +100,32 @@ class Game {
   // pair is made anew (a new size, a new display mode).
   bool moreBandsRefused = false;
 
-  // The projection distance for the screen's size (viewWidth).
+  // The desktop mode's field of view across a 4:3 screen, in thousandths of
+  // a degree; kDefaultFieldOfView is the 4:3 modes' own (2 atan 1/2).
+  static constexpr int32_t kDefaultFieldOfView = 53130;
+  int32_t fieldOfView = kDefaultFieldOfView;
+
+  // What the texts drawn over the view show, set by the application: the
+  // keys as bound (none: the default keys), a pad is connected, the
+  // language (0 English, 1 Russian, in the order of app/language.h).
+  const KeyBindings* helpKeys = nullptr;
+  bool padConnected = false;
+  int32_t language = 0;
+  // The screen size helpSurface was laid out for.
+  int32_t helpBuiltWidth = 0;
+  int32_t helpBuiltHeight = 0;
+  // The frame counter and the hint are left out (the hud key).
+  bool hudHidden = false;
+  // The overhead map over the view (the map key); the walker's heading up
+  // instead of north.
+  bool mapVisible = false;
+  bool mapHeadingUp = false;
+  // A line drawn over the view near its foot (a notice), or none.
+  const char* noticeText = nullptr;
+
+  // The projection distance for the screen's size (viewWidth): in the
+  // desktop mode min(height x 4 / 3, width), so that no shape sees less
+  // across than a 4:3 mode, then narrowed or widened to the field of view.
   float projectionDistance() const;
   // How many pixels one pixel of the counter, hint and panel texts takes.
   int textScale() const;

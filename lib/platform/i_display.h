@@ -166,5 +166,10 @@ void setTextScale(DeviceContext* context, int scale);
 // False when no font could be opened (reported once on stderr) or the
 // context is gone; nothing is drawn then.
 bool textOut(DeviceContext* context, int x, int y, const char* bytes, int length);
+// How far the default font's pen moves over these Windows-1251 bytes, and
+// the height of its line, in pixels at scale 1; 0 when no font could be
+// opened.
+int textAdvance(const char* bytes, int length);
+int textLineHeight();
 
 }  // namespace platform

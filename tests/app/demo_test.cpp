@@ -142,7 +142,7 @@ class Demos : public HeadlessProgram {
 
   // The entry with a session; the picture presented by each pass is
   // collected at the drain that follows it, after script(drain) ran.
-  std::vector<PresentedPicture> runEntry(DemoSession* session, std::function<void(int)> script) {
+  std::vector<PresentedPicture> runEntry(DemoSession* session, std::function<void(int)> script, int drainLimit = 2000) {
     std::vector<PresentedPicture> pictures;
     {
       DrainScript driver(
@@ -150,7 +150,7 @@ class Demos : public HeadlessProgram {
             pictures.push_back(presentedPicture());
             script(drain);
           },
-          2000);
+          drainLimit);
       const auto previousFolder = std::filesystem::current_path();
       std::filesystem::current_path(VANTOREL_TEST_TEXTURES);
       setEntryDemo(session);
@@ -194,7 +194,7 @@ class Demos : public HeadlessProgram {
   // each drain meanwhile.
   std::vector<PresentedPicture> play(const std::string& path, bool paced, uint32_t* played = nullptr,
                                      std::vector<CameraAt>* camera = nullptr,
-                                     std::function<void(int)> script = nullptr) {
+                                     std::function<void(int)> script = nullptr, int drainLimit = 2000) {
     demo::Demo demo;
     EXPECT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
     DemoPlayer player(demo, paced);
@@ -202,7 +202,7 @@ class Demos : public HeadlessProgram {
     auto pictures = runEntry(&watched, [&](int drain) {
       if (camera != nullptr && watched.game != nullptr) camera->push_back({watched.game->posX, watched.game->posY});
       if (script) script(drain);
-    });
+    }, drainLimit);
     if (played != nullptr) *played = player.framesPlayed();
     return pictures;
   }
@@ -572,8 +572,10 @@ TEST_F(Demos, ADesktopWalkInATinyWindowIsRecordedAtTheSmallestSize) {
 // The header's key slots are the walk's actions, with its default keys:
 // a first-version demo plays with these.
 TEST(DemoKeys, TheHeadersKeySlotsAreTheWalksActionsWithTheirDefaults) {
+  // The header holds the actions of its format, the first of the walk's.
   const KeyBindings defaults;
-  for (int action = 0; action < kActionCount; ++action) {
+  ASSERT_LE(demo::kDemoKeyCount, static_cast<size_t>(kActionCount));
+  for (size_t action = 0; action < demo::kDemoKeyCount; ++action) {
     SCOPED_TRACE(actionName(static_cast<Action>(action)));
     EXPECT_STREQ(demo::kDemoKeys[action].action, actionName(static_cast<Action>(action)));
     EXPECT_EQ(demo::kDemoKeys[action].defaultKey, defaults.keys[action]);
@@ -628,6 +630,17 @@ TEST_F(Demos, TheShippedWalkPlaysAsBefore) {
   EXPECT_EQ(platform::fakeClockNanoseconds(), 1777125021859);
   restart();
   EXPECT_EQ(play(second, false), pictures);
+}
+
+// The shipped walk, played whole, shows the very pictures it showed before
+// the walk learned other languages, the map and the notices: one hash over
+// every presented picture, taken from the walk as it was.
+TEST_F(Demos, TheShippedWalkShowsTheSamePicturesWhole) {
+  const auto pictures = play(VANTOREL_WALK_DEMO, false, nullptr, nullptr, nullptr, 10000);
+  uint64_t hash = 14695981039346656037ull;
+  for (const PresentedPicture& picture : pictures) hash = (hash ^ picture.hash) * 1099511628211ull;
+  EXPECT_GT(pictures.size(), 5000u);
+  EXPECT_EQ(hash, 0x805489004a193f5u) << std::hex << hash;
 }
 
 TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {

@@ -4,6 +4,7 @@
 // the first desktop-size query) and stops when the last window goes.
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "lib/platform/sdl/quiet_stderr.h"
@@ -46,6 +47,36 @@ std::string noDisplayReason(const char* fallback) {
     reason += std::string(" (cannot connect to WAYLAND_DISPLAY '") + wayland + "')";
   }
   return reason + ", and SDL's '" + (fallback != nullptr ? fallback : "") + "' video driver shows nothing";
+}
+
+// The inner size of a window no larger than the part of display 0 the
+// desktop leaves for windows (without its panels), or as asked when that
+// part is not known.
+void fitUsableScreen(int& width, int& height) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  width = std::min(width, std::max(usable.w, kMinimumWindowWidth));
+  height = std::min(height, std::max(usable.h, kMinimumWindowHeight));
+}
+
+// Once the desktop has framed a window: a window whose frame reaches past
+// the usable screen (its title bar off the top, say) is made smaller and
+// put inside it.
+void keepFrameOnScreen(SDL_Window* sdlWindow) {
+  SDL_Rect usable{};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) != 0) {
+    return;
+  }
+  int width = 0, height = 0, x = 0, y = 0;
+  SDL_GetWindowSize(sdlWindow, &width, &height);
+  SDL_GetWindowPosition(sdlWindow, &x, &y);
+  const int fitWidth = std::max(std::min(width, usable.w - left - right), kMinimumWindowWidth);
+  const int fitHeight = std::max(std::min(height, usable.h - top - bottom), kMinimumWindowHeight);
+  if (fitWidth != width || fitHeight != height) SDL_SetWindowSize(sdlWindow, fitWidth, fitHeight);
+  const int fitX = std::clamp(x, usable.x + left, std::max(usable.x + left, usable.x + usable.w - right - fitWidth));
+  const int fitY = std::clamp(y, usable.y + top, std::max(usable.y + top, usable.y + usable.h - bottom - fitHeight));
+  if (fitX != x || fitY != y) SDL_SetWindowPosition(sdlWindow, fitX, fitY);
 }
 
 int desktopDimension(bool width) {
@@ -118,12 +149,16 @@ bool createNative(NativeWindow& window, std::string& reason) {
                                       SDL_WINDOW_ALLOW_HIGHDPI;
   const int x = windowed ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : window.x;
   const int y = windowed ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : window.y;
-  SDL_Window* sdlWindow = SDL_CreateWindow(window.title.c_str(), x, y, window.width > 0 ? window.width : 1,
-                                           window.height > 0 ? window.height : 1, flags);
+  int width = window.width > 0 ? window.width : 1;
+  int height = window.height > 0 ? window.height : 1;
+  if (windowed) fitUsableScreen(width, height);
+  SDL_Window* sdlWindow = SDL_CreateWindow(window.title.c_str(), x, y, width, height, flags);
   if (sdlWindow == nullptr) {
     reason = SDL_GetError();
     return false;
   }
+  // The desktop lets no one make the window smaller than the smallest mode.
+  SDL_SetWindowMinimumSize(sdlWindow, kMinimumWindowWidth, kMinimumWindowHeight);
   window.backend = sdlWindow;
   sdl::watchX11Window(sdlWindow);
   ++sdlWindowCount;
@@ -142,14 +177,17 @@ void setFullscreen(NativeWindow& window, bool fullscreen, int width, int height)
     SDL_SetWindowFullscreen(sdlWindow, 0);
     SDL_SetWindowBordered(sdlWindow, SDL_TRUE);
     SDL_SetWindowResizable(sdlWindow, SDL_TRUE);
+    fitUsableScreen(width, height);
     SDL_SetWindowSize(sdlWindow, width, height);
     SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    keepFrameOnScreen(sdlWindow);
   }
   sdl::pointerWindowChanged(sdlWindow);
 }
 
 void showNative(NativeWindow& window) {
   SDL_ShowWindow(sdlWindowOf(window));
+  if (window.style == WS_OVERLAPPEDWINDOW) keepFrameOnScreen(sdlWindowOf(window));
   SDL_RaiseWindow(sdlWindowOf(window));
 }
 
