@@ -83,6 +83,7 @@ void putControls(const demo::DemoStart& start, MainLoop& loop) {
   loop.game.mapHeadingUp = false;
   loop.game.language = 1;
   loop.game.padConnected = false;
+  loop.game.classicPictures = true;
   loop.demoPictures = true;
 }
 
@@ -100,5 +101,6 @@ void restoreOutsideDemo(const OutsideDemo& kept, MainLoop& loop) {
   loop.game.mapVisible = kept.mapVisible;
   loop.game.mapHeadingUp = kept.mapHeadingUp;
   loop.game.language = kept.language;
+  loop.game.classicPictures = false;
   loop.demoPictures = false;
 }

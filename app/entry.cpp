@@ -4,10 +4,13 @@
 // last reported message and ends the program.
 #include "app/entry.h"
 
+#include <string>
+
 #include "app/demo_session.h"
 #include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/notices.h"
 #include "app/run_settings.h"
 #include "app/screenshot.h"
 #include "lib/settings/settings_text.h"
@@ -67,6 +70,12 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   MainLoop loop(*game);
   putWalkValues(loop, values);
   loop.screenshots = &screenshots;
+  // The player in a full-screen walk does not see the terminal.
+  if (run != nullptr && run->unusedLines > 0) {
+    notices().say(run->unusedLines == 1 ? "1 line of the settings file was not used; stderr says why"
+                                        : std::to_string(run->unusedLines) +
+                                              " lines of the settings file were not used; stderr says why");
+  }
   const int startMode = walkValue(values, "display_mode").number;
   int status = 0;
   if (startMode != loop.displayMode && !loop.setDisplayMode(startMode)) {

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr uint32_t kNoticeColor = 0xE0E0E0;  // a light grey, over dark and light walls alike
+
 // The hint of the language and the help key it was made for, made again
 // only when either changes, so that an ordinary frame allocates nothing.
 struct HintCache {
@@ -60,7 +62,7 @@ void Game::renderFrame() {
     const int noticeScale = 20 * scale + width * scale <= back->width ? scale : 1;
     const int lineHeight = platform::textLineHeight();
     back->textScale = noticeScale;
-    back->drawText(20 * noticeScale, back->height - (lineHeight + 8) * noticeScale, help::kGrey, nullptr, "%s",
+    back->drawText(20 * noticeScale, back->height - (lineHeight + 8) * noticeScale, kNoticeColor, nullptr, "%s",
                    noticeText);
     back->textScale = scale;
   }
@@ -68,8 +70,8 @@ void Game::renderFrame() {
     back->drawText(20 * scale, 0, help::kGrey, nullptr, "%4.1f FPS", screen->frameRate());
     // At 550 as on the 4:3 screen, moved left as far as it must to stay on
     // a narrower one.
-    const HintCache& shown = hintFor(language, helpKeys);
-    const int x = std::max(0, std::min(550 * scale, back->width - (shown.width + 4) * scale));
+    const HintCache& shown = hintFor(classicPictures ? 1 : language, classicPictures ? nullptr : helpKeys);
+    const int x = classicPictures ? 550 * scale : std::max(0, std::min(550 * scale, back->width - (shown.width + 4) * scale));
     back->drawText(x, 0, help::kGrey, nullptr, "%s", shown.text);
   }
   back->textScale = 1;

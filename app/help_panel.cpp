@@ -91,11 +91,14 @@ bool Game::buildHelpPanel(KRVSurface* target, int x0, int y0) {
   delete helpSurface;
   helpSurface = new KRVSurface;
 
-  const Language shown = language == 1 ? Language::ru : Language::en;
+  const Language shown = classicPictures || language == 1 ? Language::ru : Language::en;
   const KeyBindings defaults;
-  const PanelTexts texts = panelTexts(shown, helpKeys != nullptr ? *helpKeys : defaults, padConnected,
-                                      PanelValues{mipMode, smoothMotion, wallsEnabled != 0, collisionEnabled != 0,
-                                                  extraBuffering, bilinearMode});
+  PanelTexts texts = panelTexts(shown, helpKeys != nullptr && !classicPictures ? *helpKeys : defaults,
+                                padConnected && !classicPictures,
+                                PanelValues{mipMode, smoothMotion, wallsEnabled != 0, collisionEnabled != 0,
+                                            extraBuffering, bilinearMode});
+  // The demos of the first formats hold the 4:3 panel alone.
+  if (classicPictures) texts.controls.resize(texts.firstExtraControl);
   const int screenWidth = screen != nullptr ? screen->width : help::kPanelWidth;
   const int screenHeight = screen != nullptr ? screen->height : help::kPanelHeight;
   helpBuiltWidth = screenWidth;
@@ -106,8 +109,9 @@ bool Game::buildHelpPanel(KRVSurface* target, int x0, int y0) {
   const help::PanelLayout stacked = help::layoutPanel(texts, true, &measureText);
   const int sideScale = help::panelScale(side, screenWidth, screenHeight, textScale());
   const int stackedScale = help::panelScale(stacked, screenWidth, screenHeight, textScale());
-  const help::PanelLayout& layout = stackedScale > sideScale ? stacked : side;
-  const int s = std::max(sideScale, stackedScale);
+  const help::PanelLayout classic;
+  const help::PanelLayout& layout = classicPictures ? classic : stackedScale > sideScale ? stacked : side;
+  const int s = classicPictures ? textScale() : std::max(sideScale, stackedScale);
 
   // Too small even at scale 1: one line in place of the panel.
   char tooSmall[160] = {};

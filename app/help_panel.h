@@ -27,7 +27,7 @@ struct PanelLayout {
   int keyX = 170;
   int padX = 0;          // 0: no pad column
   int settingX = 350;
-  int settingY = 0;      // the settings header's row
+  int settingY = kRowStep;  // the settings header's row
   int valueX = 570;
   int settingKeyX = 610;
   int width = kPanelWidth;

@@ -33,7 +33,11 @@ static_assert(static_cast<int>(Action::modeDesktop) - static_cast<int>(Action::m
 
 }  // namespace
 
-MainLoop::MainLoop(Game& game) : game(game) { game.helpKeys = &bindings; }
+MainLoop::MainLoop(Game& game) : game(game) {
+  game.helpKeys = &bindings;
+  // A new walk shows no notice of an earlier one.
+  notices().clear();
+}
 
 bool MainLoop::leaveSeen() const {
   // Escape always leaves, whatever the bindings say.

@@ -10,6 +10,7 @@
 #include "app/key_bindings.h"
 #include "app/language.h"
 #include "app/main_loop.h"
+#include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
 #include "lib/settings/settings_file.h"
 #include "render/frame_pool.h"
@@ -69,7 +70,8 @@ const WalkSetting kWalkSettings[] = {
      [](const MainLoop& loop) { return number(loop.displayMode); }, nullptr},
     {{"", "fullscreen", SettingKind::kBool, 0, 1, nullptr, 0, {1, 0}, "the whole screen, or a window (Alt+Enter)"},
      [](const MainLoop&) { return flag(window.fullscreen); }, nullptr},
-    {{"", "window_size", SettingKind::kSize, 320, 16384, nullptr, 0, {1280, 960}, "the window's inner size"},
+    {{"", "window_size", SettingKind::kSize, platform::kMinimumWindowWidth, 16384, nullptr, 0, {1280, 960},
+      "the window's inner size", nullptr, nullptr, nullptr, platform::kMinimumWindowHeight},
      [](const MainLoop&) { return SettingValue{window.windowedWidth, window.windowedHeight}; }, nullptr},
     {{"", "mip_mode", SettingKind::kChoice, 0, 0, kMipNames, 3, {2, 0}, "MIP-mapping (key M)"},
      [](const MainLoop& loop) { return number(loop.game.mipMode); },

@@ -131,6 +131,7 @@ float Game::projectionDistance() const {
   // Exact in floats for every height: 480 x 4 / 3 is 640.0. A tall window
   // keeps the width's distance and gains above and below.
   const float fourThirds = static_cast<float>(screen->height) * 4.0f / 3.0f;
+  if (classicPictures) return fourThirds;
   const float distance = std::min(fourThirds, static_cast<float>(screen->width));
   if (fieldOfView == kDefaultFieldOfView) return distance;
   // Half the width at this distance spans half the field of view; the
@@ -141,6 +142,7 @@ float Game::projectionDistance() const {
 
 int Game::textScale() const {
   if (!desktopMode || screen == nullptr) return 1;
+  if (classicPictures) return screen->height >= 960 ? screen->height / 480 : 1;
   // The 4:3 layout of 640 x 480, grown in whole steps as far as both sides
   // allow: 2 at 1920 x 1080, 4 at 3840 x 2160, 1 on a 1080 x 1920 portrait.
   const int scale = std::min(screen->width / 640, screen->height / 480);

@@ -123,6 +123,12 @@ class Game {
   // A line drawn over the view near its foot (a notice), or none.
   const char* noticeText = nullptr;
 
+  // The walk as demos of the first formats show it: the desktop mode's
+  // distance height x 4 / 3 whatever the width, texts grown with the height
+  // alone, the 4:3 panel with its own key names and the hint at its place.
+  // Set while such a demo is recorded or played.
+  bool classicPictures = false;
+
   // The projection distance for the screen's size (viewWidth): in the
   // desktop mode min(height x 4 / 3, width), so that no shape sees less
   // across than a 4:3 mode, then narrowed or widened to the field of view.

@@ -636,11 +636,16 @@ TEST_F(Demos, TheShippedWalkPlaysAsBefore) {
 // the walk learned other languages, the map and the notices: one hash over
 // every presented picture, taken from the walk as it was.
 TEST_F(Demos, TheShippedWalkShowsTheSamePicturesWhole) {
+  // Some 5600 frames up to 1280 x 960: the sanitizer builds, many times
+  // slower, leave the pixels to the plain build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the whole walk is played by the plain build";
+#endif
   const auto pictures = play(VANTOREL_WALK_DEMO, false, nullptr, nullptr, nullptr, 10000);
   uint64_t hash = 14695981039346656037ull;
   for (const PresentedPicture& picture : pictures) hash = (hash ^ picture.hash) * 1099511628211ull;
   EXPECT_GT(pictures.size(), 5000u);
-  EXPECT_EQ(hash, 0x805489004a193f5u) << std::hex << hash;
+  EXPECT_EQ(hash, 0x61da183ed91e9263u) << std::hex << hash;
 }
 
 TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {
