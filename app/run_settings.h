@@ -18,10 +18,6 @@ struct EntrySettings {
   int unusedLines = 0;
 };
 
-// The settings the next run of the entry uses; none: the defaults.
-void setEntrySettings(EntrySettings* settings);
-EntrySettings* entrySettings();
-
 struct RunSettings {
   bool useFile = false;
   settings::SettingsFile file;

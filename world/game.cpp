@@ -127,7 +127,7 @@ Game::~Game() {
 
 float Game::projectionDistance() const {
   if (screen == nullptr) return viewWidth;
-  if (!desktopMode) return static_cast<float>(screen->width);
+  if (!inDesktopMode()) return static_cast<float>(screen->width);
   // Exact in floats for every height: 480 x 4 / 3 is 640.0. A tall window
   // keeps the width's distance and gains above and below.
   const float fourThirds = static_cast<float>(screen->height) * 4.0f / 3.0f;
@@ -141,7 +141,7 @@ float Game::projectionDistance() const {
 }
 
 int Game::textScale() const {
-  if (!desktopMode || screen == nullptr) return 1;
+  if (!inDesktopMode() || screen == nullptr) return 1;
   if (classicPictures) return screen->height >= 960 ? screen->height / 480 : 1;
   // The 4:3 layout of 640 x 480, grown in whole steps as far as both sides
   // allow: 2 at 1920 x 1080, 4 at 3840 x 2160, 1 on a 1080 x 1920 portrait.
@@ -170,7 +170,7 @@ void Game::update() {
   // the product is formed in 64 bits so that a huge count cannot overflow.
   // The desktop mode turns at every size as the 4:3 modes do at 640 pixels.
   int32_t turnTarget = 0;
-  const int turnWidth = desktopMode ? 640 : (screen != nullptr ? screen->width : 0);
+  const int turnWidth = inDesktopMode() ? 640 : (screen != nullptr ? screen->width : 0);
   if (turnWidth > 0) {
     int64_t target = int64_t{turnInput} * 1000 / turnWidth;
     if (target > INT32_MAX) target = INT32_MAX;

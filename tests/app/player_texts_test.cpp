@@ -127,7 +127,7 @@ class PanelFit : public RunningProgram {
   // The screen at this size in the desktop mode, the panel shown.
   void showAt(int width, int height) {
     ASSERT_TRUE(screen.setMode(window.handle, 0, width, height, 32));
-    game->desktopMode = true;
+    game->displayMode = walk::kDesktopDisplayMode;
     game->helpVisible = 1;
     game->helpDirty = true;
     game->renderFrame();
