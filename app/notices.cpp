@@ -32,6 +32,11 @@ const char* Notices::shown(int64_t now) {
   } else {
     std::snprintf(drawn, sizeof drawn, "%s (x%d)", line, count);
   }
+  // Text output draws Windows-1251; a file name in UTF-8 would come out as
+  // other letters, so what is not ASCII shows as '?'.
+  for (char* c = drawn; *c != '\0'; ++c) {
+    if (static_cast<unsigned char>(*c) >= 0x80) *c = '?';
+  }
   return drawn;
 }
 

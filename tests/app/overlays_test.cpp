@@ -28,9 +28,12 @@ TEST(NoticeLine, RepeatsAreFoldedAndTheLineGoesAfterItsTime) {
   // About three seconds after the last saying it is gone.
   EXPECT_NE(notices.shown(start + 200 + Notices::kShownNanoseconds - 1), nullptr);
   EXPECT_EQ(notices.shown(start + 200 + Notices::kShownNanoseconds), nullptr);
+  // What text output cannot draw as written shows as '?'.
+  notices.sayAt("screenshot saved to /home/\xd0\xbc/a.png", start + 300);
+  EXPECT_STREQ(notices.shown(start + 300), "screenshot saved to /home/?" "?/a.png");
   // The same line after it went is a new one.
-  notices.sayAt("a gamepad was connected", start + 200 + Notices::kShownNanoseconds);
-  EXPECT_STREQ(notices.shown(start + 200 + Notices::kShownNanoseconds), "a gamepad was connected");
+  notices.sayAt("a gamepad was connected", start + 300 + Notices::kShownNanoseconds);
+  EXPECT_STREQ(notices.shown(start + 300 + Notices::kShownNanoseconds), "a gamepad was connected");
 }
 
 class Overlays : public RunningProgram {

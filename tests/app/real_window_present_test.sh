@@ -4,7 +4,8 @@
 #     present the frame: in the desktop mode, drawn straight into the images
 #     the server shows (by copy and by flip, banded and direct), and in 4:3
 #     modes copied, doubled or enlarged into the screen in row slices;
-#   - a window made 1 pixel wide in a 4:3 mode (a picture of no rows) shows
+#   - a window made 1 pixel wide in a 4:3 mode (a picture of no rows; the
+#     window's least size taken from it, as a desktop may ignore it) shows
 #     nothing and keeps its way: widened again it shows the walk, and the
 #     walk never says that pictures went another way.
 # Every run has settings and pictures folders of its own.
@@ -132,6 +133,9 @@ wait_width() {
 
 start_walk --window 800x600 --mode 640x480 --threads 8
 walk_shot "$work/wide.png" || fail "no picture that holds still at 800 x 600"
+# The window asks for 320 x 240 at least; its hints taken away, the
+# desktop lets it be as narrow as a desktop that ignores them would.
+timeout 5 xprop -id "$window" -remove WM_NORMAL_HINTS
 timeout 5 xdotool windowsize "$window" 1 600
 wait_width 1 || fail "the window did not become 1 pixel wide"
 # Frames are drawn meanwhile; a way that failed would say so at once.

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "lib/platform/sdl/quiet_stderr.h"
@@ -65,19 +66,37 @@ void fitUsableScreen(int& width, int& height) {
 // put inside it.
 void keepFrameOnScreen(SDL_Window* sdlWindow) {
   SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  // A centred window this much smaller than the usable screen has room for
+  // any frame; only the others wait for the desktop to tell its frame.
+  constexpr int kRoomForAFrame = 64;
+  int askedWidth = 0, askedHeight = 0;
+  SDL_GetWindowSize(sdlWindow, &askedWidth, &askedHeight);
+  if (askedWidth + kRoomForAFrame <= usable.w && askedHeight + kRoomForAFrame <= usable.h) return;
+  // The desktop tells the frame's sides once it has framed the window,
+  // which may take a moment after the window is shown; a quarter of a
+  // second at most, then the window stays as it is.
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) != 0) {
-    return;
+  bool known = false;
+  for (int tries = 0; tries < 25 && !known; ++tries) {
+    SDL_PumpEvents();
+    known = SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0;
+    if (!known) SDL_Delay(10);
   }
+  if (!known) return;
   int width = 0, height = 0, x = 0, y = 0;
   SDL_GetWindowSize(sdlWindow, &width, &height);
   SDL_GetWindowPosition(sdlWindow, &x, &y);
   const int fitWidth = std::max(std::min(width, usable.w - left - right), kMinimumWindowWidth);
   const int fitHeight = std::max(std::min(height, usable.h - top - bottom), kMinimumWindowHeight);
-  if (fitWidth != width || fitHeight != height) SDL_SetWindowSize(sdlWindow, fitWidth, fitHeight);
   const int fitX = std::clamp(x, usable.x + left, std::max(usable.x + left, usable.x + usable.w - right - fitWidth));
   const int fitY = std::clamp(y, usable.y + top, std::max(usable.y + top, usable.y + usable.h - bottom - fitHeight));
-  if (fitX != x || fitY != y) SDL_SetWindowPosition(sdlWindow, fitX, fitY);
+  if (fitWidth != width || fitHeight != height) SDL_SetWindowSize(sdlWindow, fitWidth, fitHeight);
+  // Asked for even where SDL thinks the window is there: a window made
+  // again for a renderer may have been placed by its frame's corner.
+  SDL_SetWindowPosition(sdlWindow, fitX, fitY);
+  // Moving the window gives the desktop new size hints, without the least size.
+  SDL_SetWindowMinimumSize(sdlWindow, kMinimumWindowWidth, kMinimumWindowHeight);
 }
 
 int desktopDimension(bool width) {
@@ -123,6 +142,13 @@ bool ensureVideo() {
 bool videoReady() { return videoStarted; }
 
 bool cursorHiddenByProgram() { return !cursorShown; }
+
+void rendererMade(SDL_Window* window) {
+  if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE) == 0) return;
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+  SDL_SetWindowMinimumSize(window, kMinimumWindowWidth, kMinimumWindowHeight);
+  keepFrameOnScreen(window);
+}
 
 SDL_Window* windowOf(WindowHandle window) {
   return isWindow(window) ? sdlWindowOf(*window) : nullptr;
@@ -182,6 +208,7 @@ void setFullscreen(NativeWindow& window, bool fullscreen, int width, int height)
     fitUsableScreen(width, height);
     SDL_SetWindowSize(sdlWindow, width, height);
     SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowMinimumSize(sdlWindow, kMinimumWindowWidth, kMinimumWindowHeight);
     keepFrameOnScreen(sdlWindow);
   }
   sdl::pointerWindowChanged(sdlWindow);
