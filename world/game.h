@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "world/floor.h"
+#include "world/level_file.h"
 #include "world/map.h"
 #include "world/render_tables.h"
 
@@ -40,6 +43,15 @@ class Game {
   bool drawSceneBanded(KRVSurface* target);
   bool prepareBands(KRVSurface* target);
   void buildRowTable(KRVSurface* target);
+
+  // Puts a level read from a file in place of the one the walk is on: its
+  // textures are loaded first (each looked up beside the level file, then
+  // as the built-in level's are), and only when every texture the file names
+  // loaded does anything change. The camera stays where it is when
+  // keepCamera is set and it stands free in the new grid, else it goes to
+  // the level's start. False with the fault line ("FILE:LINE:COLUMN: what")
+  // in fault; the walk then stays on the level it had.
+  bool useLevel(const level::Level& newLevel, bool keepCamera, std::string& fault);
 
   // The help and settings panel.
   bool buildHelpPanel(KRVSurface* target, int x0, int y0);
@@ -96,6 +108,17 @@ class Game {
   // Making them failed for the pair as it is: not tried again until the
   // pair is made anew (a new size, a new display mode).
   bool moreBandsRefused = false;
+
+  // The level the walk is on, as read (empty source and no cells: the
+  // built-in one), with the sizes its textures loaded at.
+  level::Level currentLevel;
+  struct TextureSize {
+    char code = 0;  // 0: the floor
+    std::string file;
+    int width = 0;
+    int height = 0;
+  };
+  std::vector<TextureSize> levelTextures;
 
   // The projection distance for the screen's size (viewWidth).
   float projectionDistance() const;
