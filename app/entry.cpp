@@ -10,6 +10,7 @@
 #include "app/main_loop.h"
 #include "app/run_settings.h"
 #include "app/screenshot.h"
+#include "app/walk_level.h"
 #include "lib/settings/settings_text.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
@@ -61,12 +62,25 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
 
   // Texture loads that fail leave their walls empty; start-up goes on.
   Game* game = new Game(&screen);
+  // A level asked for must come whole, its named textures with it.
+  const level::Level* startLevel = entryLevel();
+  std::string levelFault;
+  if (startLevel != nullptr && !game->useLevel(*startLevel, false, levelFault)) {
+    errorSink.report("%s", levelFault.c_str());
+    showError();
+    delete game;
+    return 1;
+  }
   platform::hideCursor();
 
   ScreenshotWriter screenshots;
   MainLoop loop(*game);
   putWalkValues(loop, values);
   loop.screenshots = &screenshots;
+  LiveLevels liveLevels;
+  liveLevels.begin(startLevel);
+  loop.levels = &liveLevels;
+  loop.liveLevels = &liveLevels;
   const int startMode = walkValue(values, "display_mode").number;
   int status = 0;
   if (startMode != loop.displayMode && !loop.setDisplayMode(startMode)) {
