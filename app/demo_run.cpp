@@ -57,7 +57,7 @@ int record(const ProgramOptions& options) {
 int play(const ProgramOptions& options, const std::string& path, bool timed) {
   demo::Demo demo;
   if (!demo::readDemoFile(path.c_str(), demo)) return refuse();
-  DemoPlayer player(demo, !timed);
+  DemoPlayer player(demo, !timed, path);
   RunSettings settings;
   prepareRunSettings(options, false, settings);
   const int status = runEntry(&player, settings);

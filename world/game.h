@@ -51,7 +51,10 @@ class Game {
   // keepCamera is set and it stands free in the new grid, else it goes to
   // the level's start. False with the fault line ("FILE:LINE:COLUMN: what")
   // in fault; the walk then stays on the level it had.
-  bool useLevel(const level::Level& newLevel, bool keepCamera, std::string& fault);
+  // With namedTexturesRequired off (a demo played on a machine that may
+  // lack them), a named texture that cannot be loaded leaves its walls
+  // empty instead, as a default one does.
+  bool useLevel(const level::Level& newLevel, bool keepCamera, std::string& fault, bool namedTexturesRequired = true);
 
   // The help and settings panel.
   bool buildHelpPanel(KRVSurface* target, int x0, int y0);

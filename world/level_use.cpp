@@ -33,7 +33,7 @@ std::string loadFailure() {
 
 }  // namespace
 
-bool Game::useLevel(const level::Level& newLevel, bool keepCamera, std::string& fault) {
+bool Game::useLevel(const level::Level& newLevel, bool keepCamera, std::string& fault, bool namedTexturesRequired) {
   if (map.textures == nullptr || floor == nullptr) {
     fault = level::faultLine(newLevel.fileName, 1, 1, "the walk has no map to take the level");
     return false;
@@ -62,7 +62,7 @@ bool Game::useLevel(const level::Level& newLevel, bool keepCamera, std::string& 
         texture->load(path.c_str(), name.code == 0 ? MipTexture::Crop::kPowerOfTwo : MipTexture::Crop::kSquare) == 0;
     if (name.code != 0) texture->buildShadedLevels(0.82f);
     const bool usable = loaded && (name.code == 0 || texture->usableAsWall());
-    if (!usable && name.line != 0) {
+    if (!usable && name.line != 0 && namedTexturesRequired) {
       // A texture the file names must be there: the level is refused.
       const std::string why = loaded ? "too small for a wall (it needs 2 x 2 pixels or more)" : loadFailure();
       dropSlots();
@@ -75,7 +75,7 @@ bool Game::useLevel(const level::Level& newLevel, bool keepCamera, std::string& 
       // empty, as on the built-in level.
       std::fprintf(stderr, "Could not load texture %s: %s\n", name.file.c_str(), loadFailure().c_str());
     }
-    sizes.push_back(TextureSize{name.code, name.file, texture->width, texture->height});
+    sizes.push_back(TextureSize{name.code, name.file, usable ? texture->width : 0, usable ? texture->height : 0});
   }
 
   // Everything loaded: the exchange.

@@ -440,6 +440,7 @@ DemoStart controlledStart() {
   start.keys[3] = 'D';
   start.keys[11] = 'P';   // present, off S
   start.keys[13] = 'O';   // walls, off W
+  start.version = 2;
   return start;
 }
 
@@ -507,6 +508,8 @@ TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
   const std::vector<uint8_t> second = padDemo(dir);
   std::vector<uint8_t> third = second;
   demo::writeU32(&third[demo::kVersionAt], 3);
+  std::vector<uint8_t> fourth = second;
+  demo::writeU32(&fourth[demo::kVersionAt], 4);
   struct Case {
     const std::vector<uint8_t>* file;
     uint32_t readerVersion;
@@ -519,6 +522,8 @@ TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
       {&first, 2, ""},
       {&second, 2, ""},
       {&third, 2, "format version 3 is newer than this program's 2"},
+      {&third, 3, "field of view 0.000000 out of range (40 to 120 degrees)"},
+      {&fourth, 3, "format version 4 is newer than this program's 3"},
   };
   for (const Case& c : cases) {
     const uint32_t fileVersion = demo::readU32(c.file->data() + demo::kVersionAt);
@@ -529,11 +534,11 @@ TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
     EXPECT_EQ(problem, c.problem);
   }
   // The program's own reader, on a file.
-  const std::string path = dir.file("third.demo");
-  writeBytes(path, third);
+  const std::string path = dir.file("fourth.demo");
+  writeBytes(path, fourth);
   Demo read;
   EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
-  EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": format version 3 is newer than this program's 2");
+  EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": format version 4 is newer than this program's 3");
 }
 
 // The second version's own fields: the controls in its header, the frame
@@ -720,7 +725,7 @@ TEST(DemoFile, TheWriterRefusesWhatTheFormatCannotHold) {
     const char* problem;
   };
   const Case cases[] = {
-      {"an unknown version", 3, [](DemoStart&) {}, {}, "cannot record this start: no demo format version 3"},
+      {"an unknown version", 4, [](DemoStart&) {}, {}, "cannot record this start: no demo format version 4"},
       {"other keys in the first version", 1, [](DemoStart& s) { s.keys[0] = 'W'; }, {},
        "cannot record this start: format version 1 holds only the default keys, mouse sensitivity and dead zone"},
       {"a sensitivity in the first version", 1, [](DemoStart& s) { s.mouseSensitivity = 2500; }, {},
