@@ -251,3 +251,19 @@ TEST(LevelFreeTest, AgreesWithTheMapOnTheBuiltInLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedLevels, EveryOneReads) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VANTOREL_LEVELS_DIR)) {
+    if (entry.path().extension() != ".level") continue;
+    level::Level out;
+    std::string fault;
+    EXPECT_TRUE(level::readLevelFile(entry.path().string(), out, fault)) << fault;
+    ++count;
+  }
+  EXPECT_GE(count, 4);
+}
+
+}  // namespace
