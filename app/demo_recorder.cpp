@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/walk_level.h"

@@ -5,7 +5,6 @@
 #include "app/entry.h"
 
 #include "app/demo_session.h"
-#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/run_settings.h"
@@ -37,9 +36,11 @@ void showError(const char* detail) {
 void setNoWindowHint(const std::string& hint) { noWindowHint = hint; }
 
 int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
-  // The settings the walk starts from: the run's, or the defaults, with
-  // which the start-up below is the one of a walk without settings.
-  EntrySettings* run = entrySettings();
+  return runWalk(instance, nullptr, nullptr);
+}
+
+int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* demo) {
+  // The settings the walk starts from: the run's, or the defaults.
   const WalkValues values = run != nullptr ? run->start : settings::defaultValues(walkSettingsTable());
   const settings::SettingValue windowSize = walkValue(values, "window_size");
   window.windowedWidth = windowSize.number;
@@ -57,7 +58,6 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   // Pads are a bonus: without joystick support the walk goes on without them.
   input.openPads();
 
-  DemoSession* demo = entryDemo();
   if (demo != nullptr) demo->beforeGame();
 
   // Texture loads that fail leave their walls empty; start-up goes on.
@@ -83,7 +83,7 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   loop.liveLevels = &liveLevels;
   const int startMode = walkValue(values, "display_mode").number;
   int status = 0;
-  if (startMode != loop.displayMode && !loop.setDisplayMode(startMode)) {
+  if (startMode != loop.game.displayMode && !loop.setDisplayMode(startMode)) {
     showError();
     status = 1;
   } else if (demo != nullptr && !demo->beforeLoop(loop)) {

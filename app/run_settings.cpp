@@ -7,13 +7,8 @@
 #include "lib/platform/i_user_folders.h"
 
 namespace {
-EntrySettings* current = nullptr;
-
 void say(const std::string& line) { std::fprintf(stderr, "vantorel: %s\n", line.c_str()); }
 }  // namespace
-
-void setEntrySettings(EntrySettings* settings) { current = settings; }
-EntrySettings* entrySettings() { return current; }
 
 std::string userSettingsPath() {
   const std::string folder = platform::userConfigFolder();

@@ -68,6 +68,8 @@ class FramePool {
  public:
   // The most threads a pool draws with, the caller included.
   static constexpr int kMaxThreads = 64;
+  // The most the default takes, however many processors there are.
+  static constexpr int kMostDefaultThreads = 8;
 
   using Task = void (*)(void* context, int participant);
 
@@ -159,7 +161,7 @@ class FramePool {
 FramePool& framePool();
 
 // The default number of drawing threads: the processors this process may run
-// on, at most 8.
+// on, at most FramePool::kMostDefaultThreads.
 int defaultDrawingThreads();
 
 // The number of threads the renderer draws with (1 .. FramePool::kMaxThreads;

@@ -6,24 +6,12 @@
 
 #include "lib/demo/demo_bytes.h"
 #include "lib/platform/i_window.h"
+#include "lib/walk/display_modes.h"
+#include "lib/walk/key_rules.h"
 
 namespace demo {
-namespace {
 
-struct Mode {
-  int width;
-  int height;
-};
-constexpr Mode kModes[] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 960}};
-
-}  // namespace
-
-bool isDemoDisplayMode(int width, int height) {
-  for (const Mode& mode : kModes) {
-    if (mode.width == width && mode.height == height) return true;
-  }
-  return false;
-}
+bool isDemoDisplayMode(int width, int height) { return walk::displayModeOfSize(width, height) >= 0; }
 
 bool checkDesktopSize(const DesktopSize& size, std::string& problem) {
   const auto inRange = [](int side) { return side >= kMinDesktopSide && side <= kMaxDesktopSide; };
@@ -63,25 +51,7 @@ bool checkControls(const DemoStart& start, std::string& problem) {
               std::to_string(kMaxPadDeadZone) + ")";
     return false;
   }
-  for (size_t i = 0; i < kDemoKeyCount; ++i) {
-    const uint8_t key = start.keys[i];
-    if (key == 0) {
-      problem = std::string("bad key 0 for ") + kDemoKeys[i].action;
-      return false;
-    }
-    if (key == platform::VK_ESCAPE && i != kLeaveKeySlot) {
-      problem = std::string("Escape bound to ") + kDemoKeys[i].action + "; it only leaves";
-      return false;
-    }
-    for (size_t j = 0; j < i; ++j) {
-      if (start.keys[j] == key) {
-        problem = "key " + std::to_string(key) + " bound to both " + kDemoKeys[j].action + " and " +
-                  kDemoKeys[i].action;
-        return false;
-      }
-    }
-  }
-  return true;
+  return walk::checkKeys(start.keys.data(), static_cast<int>(start.keys.size()), problem);
 }
 
 bool checkPadState(const platform::GamepadState& state, std::string& problem) {

@@ -71,6 +71,8 @@
 
 #include "lib/platform/i_gamepad.h"
 #include "lib/platform/keymap.h"
+#include "lib/walk/actions.h"
+#include "lib/walk/ranges.h"
 
 namespace demo {
 
@@ -152,9 +154,10 @@ constexpr uint32_t kMaxMessagesPerFrame = 1024;
 constexpr uint32_t kMaxRecords = uint32_t{1} << 23;
 // The ranges of the walk's mouse_sensitivity and pad_dead_zone settings, in
 // the thousandths the settings file gives them in.
-constexpr int32_t kMinMouseSensitivity = 10;
-constexpr int32_t kMaxMouseSensitivity = 100000;
-constexpr int32_t kMaxPadDeadZone = 900;
+constexpr int32_t kMinMouseSensitivity = walk::kMouseSensitivity.minimum;
+constexpr int32_t kMaxMouseSensitivity = walk::kMouseSensitivity.maximum;
+constexpr int32_t kMaxPadDeadZone = walk::kPadDeadZone.maximum;
+static_assert(walk::kPadDeadZone.minimum == 0, "the header's dead zone is unsigned");
 // The sides of the desktop mode's back surface a demo holds: those of the
 // windows the walk opens, down to a window dragged small.
 constexpr int kMinDesktopSide = 16;
@@ -174,8 +177,8 @@ struct DesktopSize {
 // (the game's members, the main loop's flipMode), so that every copy of the
 // settings expands this one list.
 #define VANTOREL_DEMO_GAME_SETTINGS(SETTING) \
-  SETTING(36, 2, mipMode)                    \
-  SETTING(37, 3, bilinearMode)               \
+  SETTING(36, walk::kMipModeCount - 1, mipMode)      \
+  SETTING(37, walk::kBilinearModeCount - 1, bilinearMode) \
   SETTING(38, 1, smoothMotion)               \
   SETTING(39, 1, wallsEnabled)               \
   SETTING(40, 1, collisionEnabled)           \
@@ -186,55 +189,48 @@ struct DesktopSize {
   SETTING(43, 1, flipMode)
 
 // The keys of the walk's actions (version 2), one byte each from kKeysAt on,
-// in the order of the walk's action list: KEY(offset, action, default key).
-// The defaults are the walk's own, with which version 1 demos play. Every
-// action has a key (1..255), no key has two actions, and Escape, which
-// always leaves, is bound to nothing but leave.
-#define VANTOREL_DEMO_KEYS(KEY)                                                                                  \
-  KEY(64, forward, platform::VK_UP)                                                                              \
-  KEY(65, back, platform::VK_DOWN)                                                                               \
-  KEY(66, left, platform::VK_LEFT)                                                                               \
-  KEY(67, right, platform::VK_RIGHT)                                                                             \
-  KEY(68, eye_up, platform::VK_HOME)                                                                             \
-  KEY(69, eye_down, platform::VK_END)                                                                            \
-  KEY(70, banded, 'B')                                                                                           \
-  KEY(71, smooth, 'F')                                                                                           \
-  KEY(72, help, 'H')                                                                                             \
-  KEY(73, bilinear, 'L')                                                                                         \
-  KEY(74, mip, 'M')                                                                                              \
-  KEY(75, present, 'S')                                                                                          \
-  KEY(76, collision, 'V')                                                                                        \
-  KEY(77, walls, 'W')                                                                                            \
-  KEY(78, mode_320x240, platform::VK_F1)                                                                         \
-  KEY(79, mode_640x480, platform::VK_F1 + 1)                                                                     \
-  KEY(80, mode_800x600, platform::VK_F1 + 2)                                                                     \
-  KEY(81, mode_1024x768, platform::VK_F1 + 3)                                                                    \
-  KEY(82, mode_1152x864, platform::VK_F11)                                                                       \
-  KEY(83, mode_1280x960, platform::VK_F12)                                                                       \
-  KEY(84, mode_desktop, platform::VK_F1 + 4)                                                                     \
-  KEY(85, leave, platform::VK_ESCAPE)                                                                            \
-  KEY(86, screenshot, platform::VK_SNAPSHOT)
+// in the order of the action table (lib/walk/actions.h): the first
+// kDemoKeyCount actions, forward at 64 to screenshot at 86. The defaults are
+// the table's, with which version 1 demos play. Every action has a key
+// (1..255), no key has two actions, and Escape, which always leaves, is
+// bound to nothing but leave (lib/walk/key_rules.h).
+constexpr size_t kDemoKeyCount = 23;
 
 struct DemoKey {
   size_t offset;
   const char* action;
   uint8_t defaultKey;
 };
-#define VANTOREL_DEMO_KEY_ENTRY(offset, action, key) DemoKey{offset, #action, static_cast<uint8_t>(key)},
-constexpr DemoKey kDemoKeys[] = {VANTOREL_DEMO_KEYS(VANTOREL_DEMO_KEY_ENTRY)};
-#undef VANTOREL_DEMO_KEY_ENTRY
-constexpr size_t kDemoKeyCount = sizeof kDemoKeys / sizeof kDemoKeys[0];
-// The one action Escape may be bound to.
-constexpr size_t kLeaveKeySlot = 21;
-
-constexpr bool keysFollowEachOther() {
-  size_t next = kKeysAt;
-  for (const DemoKey& key : kDemoKeys) {
-    if (key.offset != next++) return false;
+constexpr std::array<DemoKey, kDemoKeyCount> kDemoKeys = [] {
+  std::array<DemoKey, kDemoKeyCount> keys{};
+  for (size_t i = 0; i < kDemoKeyCount; ++i) {
+    keys[i] = DemoKey{kKeysAt + i, walk::kActions[i].name, walk::kActions[i].defaultKey};
   }
-  return next <= headerBytesOf(2) && kDemoKeys[kLeaveKeySlot].defaultKey == platform::VK_ESCAPE;
+  return keys;
+}();
+// The one action Escape may be bound to.
+constexpr size_t kLeaveKeySlot = static_cast<size_t>(walk::indexOf(walk::Action::leave));
+
+// The names and default keys of the key bytes are frozen with the format:
+// version 1 files play with these defaults and version 2 headers hold the
+// keys in this order. An edit of the action table that moves, renames or
+// rebinds one of them by default changes this fingerprint (FNV-1a over each
+// name, a zero byte and the default key) and stops the build; new actions
+// go after them.
+constexpr uint32_t frozenKeysFingerprint() {
+  uint32_t hash = 2166136261u;
+  const auto add = [&hash](uint8_t byte) { hash = (hash ^ byte) * 16777619u; };
+  for (const DemoKey& key : kDemoKeys) {
+    for (const char* c = key.action; *c != 0; ++c) add(static_cast<uint8_t>(*c));
+    add(0);
+    add(key.defaultKey);
+  }
+  return hash;
 }
-static_assert(keysFollowEachOther(), "the keys take one byte each from kKeysAt, inside the header");
+static_assert(walk::kActionCount >= static_cast<int>(kDemoKeyCount), "the header holds a key per action of the table");
+static_assert(frozenKeysFingerprint() == 0xe674a79du, "the demo's key bytes keep their actions and default keys");
+static_assert(kKeysAt + kDemoKeyCount <= headerBytesOf(2) && kLeaveKeySlot < kDemoKeyCount,
+              "the keys take one byte each from kKeysAt, inside the second version's header");
 
 using DemoKeys = std::array<uint8_t, kDemoKeyCount>;
 constexpr DemoKeys defaultDemoKeys() {
@@ -263,8 +259,8 @@ struct DemoStart {
   int32_t extraBuffering = 1;
   int32_t flipMode = 0;
   // The controls: version 1 demos hold these defaults.
-  int32_t mouseSensitivity = 1000;  // thousandths
-  int32_t padDeadZone = 200;        // thousandths
+  int32_t mouseSensitivity = walk::kMouseSensitivity.byDefault;  // thousandths
+  int32_t padDeadZone = walk::kPadDeadZone.byDefault;             // thousandths
   DemoKeys keys = defaultDemoKeys();
   // The desktop field of view (version 3); fieldOfView() answers for every
   // version.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,7 @@
 
 #include "app/demo_player.h"
 #include "app/demo_recorder.h"
-#include "app/display_modes.h"
+#include "lib/walk/display_modes.h"
 #include "app/entry.h"
 #include "app/run_settings.h"
 #include "app/settings_table.h"
@@ -61,6 +62,27 @@ PresentedPicture presentedPicture() {
   for (int y = 0; y < frame.height; ++y) {
     const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
     for (int x = 0; x < frame.width * 4; ++x) picture.hash = (picture.hash ^ row[x]) * 1099511628211ull;
+  }
+  return picture;
+}
+
+// The same over 64-bit words: quicker, for walks of thousands of frames.
+PresentedPicture presentedPictureByWords() {
+  const headless::PresentedFrame frame = headless::presentedFrame();
+  PresentedPicture picture{frame.width, frame.height, 14695981039346656037ull};
+  if (frame.pixels == nullptr) return picture;
+  for (int y = 0; y < frame.height; ++y) {
+    const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+    for (int x = 0; x + 1 < frame.width; x += 2) {
+      uint64_t word;
+      std::memcpy(&word, row + x * 4, sizeof word);
+      picture.hash = (picture.hash ^ word) * 1099511628211ull;
+    }
+    if (frame.width % 2 != 0) {
+      uint32_t last;
+      std::memcpy(&last, row + (frame.width - 1) * 4, sizeof last);
+      picture.hash = (picture.hash ^ last) * 1099511628211ull;
+    }
   }
   return picture;
 }
@@ -142,22 +164,19 @@ class Demos : public HeadlessProgram {
 
   // The entry with a session; the picture presented by each pass is
   // collected at the drain that follows it, after script(drain) ran.
-  std::vector<PresentedPicture> runEntry(DemoSession* session, std::function<void(int)> script) {
+  std::vector<PresentedPicture> runEntry(DemoSession* session, std::function<void(int)> script,
+                                         PresentedPicture (*picture)() = presentedPicture, int drainLimit = 2000) {
     std::vector<PresentedPicture> pictures;
     {
       DrainScript driver(
           [&](int drain) {
-            pictures.push_back(presentedPicture());
+            pictures.push_back(picture());
             script(drain);
           },
-          2000);
+          drainLimit);
       const auto previousFolder = std::filesystem::current_path();
       std::filesystem::current_path(VANTOREL_TEST_TEXTURES);
-      setEntryDemo(session);
-      setEntrySettings(settings);
-      WinMain(platform::currentInstance(), nullptr, "", 1);
-      setEntrySettings(nullptr);
-      setEntryDemo(nullptr);
+      runWalk(platform::currentInstance(), settings, session);
       std::filesystem::current_path(previousFolder);
     }
     return pictures;
@@ -194,15 +213,19 @@ class Demos : public HeadlessProgram {
   // each drain meanwhile.
   std::vector<PresentedPicture> play(const std::string& path, bool paced, uint32_t* played = nullptr,
                                      std::vector<CameraAt>* camera = nullptr,
-                                     std::function<void(int)> script = nullptr) {
+                                     std::function<void(int)> script = nullptr,
+                                     PresentedPicture (*picture)() = presentedPicture, int drainLimit = 2000) {
     demo::Demo demo;
     EXPECT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
     DemoPlayer player(demo, paced);
     WatchedSession watched(player);
-    auto pictures = runEntry(&watched, [&](int drain) {
-      if (camera != nullptr && watched.game != nullptr) camera->push_back({watched.game->posX, watched.game->posY});
-      if (script) script(drain);
-    });
+    auto pictures = runEntry(
+        &watched,
+        [&](int drain) {
+          if (camera != nullptr && watched.game != nullptr) camera->push_back({watched.game->posX, watched.game->posY});
+          if (script) script(drain);
+        },
+        picture, drainLimit);
     if (played != nullptr) *played = player.framesPlayed();
     return pictures;
   }
@@ -461,7 +484,7 @@ void desktopWalk(int drain) {
 TEST_F(Demos, AWalkInTheDesktopModePlaysBackAtItsOwnSizesOnAnyScreen) {
   using settings::SettingValue;
   EntrySettings walker = walkSettings({
-      {{"", "display_mode"}, SettingValue{kDesktopDisplayMode, 0}},
+      {{"", "display_mode"}, SettingValue{walk::kDesktopDisplayMode, 0}},
       {{"", "fullscreen"}, SettingValue{0, 0}},
       {{"", "window_size"}, SettingValue{1920, 1080}},
   });
@@ -551,7 +574,7 @@ TEST_F(Demos, AWalkInTheDesktopModePlaysBackAtItsOwnSizesOnAnyScreen) {
 TEST_F(Demos, ADesktopWalkInATinyWindowIsRecordedAtTheSmallestSize) {
   using settings::SettingValue;
   EntrySettings walker = walkSettings({
-      {{"", "display_mode"}, SettingValue{kDesktopDisplayMode, 0}},
+      {{"", "display_mode"}, SettingValue{walk::kDesktopDisplayMode, 0}},
       {{"", "fullscreen"}, SettingValue{0, 0}},
   });
   settings = &walker;
@@ -628,6 +651,26 @@ TEST_F(Demos, TheShippedWalkPlaysAsBefore) {
   EXPECT_EQ(platform::fakeClockNanoseconds(), 1777125021859);
   restart();
   EXPECT_EQ(play(second, false), pictures);
+}
+
+// The shipped walk, every frame of it, shows the pictures it always showed:
+// one hash over all of them, as this program drew them when the hash was
+// taken. A change to any pixel rule, start setting, default key or display
+// mode the walk goes through shows here.
+TEST_F(Demos, TheShippedWalkShowsTheSamePicturesThroughout) {
+  const std::vector<PresentedPicture> pictures =
+      play(VANTOREL_WALK_DEMO, false, nullptr, nullptr, nullptr, presentedPictureByWords, 6000);
+  ASSERT_EQ(pictures.size(), 5650u);
+  uint64_t all = 14695981039346656037ull;
+  std::set<std::pair<int, int>> sizes;
+  for (const PresentedPicture& picture : pictures) {
+    all = (all ^ picture.hash) * 1099511628211ull;
+    sizes.insert({picture.width, picture.height});
+  }
+  for (const std::pair<int, int>& mode : {std::pair{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 960}}) {
+    EXPECT_EQ(sizes.count(mode), 1u) << mode.first << "x" << mode.second;
+  }
+  EXPECT_EQ(all, 6376712241202031846u);
 }
 
 TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {

@@ -18,23 +18,17 @@
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
+#include "lib/walk/display_modes.h"
 
 namespace {
 
-// The walk's key of an action of the demo's key table.
-uint8_t keyOf(const demo::DemoStart& start, const char* action) {
-  for (size_t i = 0; i < demo::kDemoKeyCount; ++i) {
-    if (std::string(demo::kDemoKeys[i].action) == action) return start.keys[i];
-  }
-  return 0;
-}
-
+// A key message of the walk's mode actions or of its present action, by the
+// keys the demo holds.
 bool changesModeOrPresentation(const demo::DemoStart& start, const demo::DemoMessage& message) {
   if (message.message == platform::WM_ACTIVATE) return false;
-  static const char* const kActions[] = {"mode_320x240", "mode_640x480",  "mode_800x600", "mode_1024x768",
-                                         "mode_1152x864", "mode_1280x960", "mode_desktop", "present"};
-  for (const char* action : kActions) {
-    if (message.wParam == keyOf(start, action)) return true;
+  for (size_t i = 0; i < demo::kDemoKeyCount; ++i) {
+    const walk::Action action = walk::kActions[i].action;
+    if ((walk::isModeAction(action) || action == walk::Action::present) && message.wParam == start.keys[i]) return true;
   }
   return false;
 }

@@ -18,6 +18,7 @@
 #include "lib/diag/error_sink.h"
 #include "lib/platform/headless/headless_files.h"
 #include "lib/platform/i_window.h"
+#include "lib/walk/actions.h"
 #include "tests/lib/image/fifo.h"
 #include "tests/lib/image/temp_dir.h"
 
@@ -416,6 +417,58 @@ TEST(DemoFile, TheShippedWalkIsWrittenBackByteForByte) {
   }
   ASSERT_TRUE(writer.close());
   EXPECT_EQ(fileBytes(path), shipped);
+}
+
+// The key bytes of the second version as the format froze them: the place,
+// the action and its default key. Version 1 demos play with these keys; a
+// table of actions that moved or rebound one would replay every demo with
+// other keys.
+TEST(DemoFile, EveryActionsDefaultKeyLiesAtItsFrozenPlace) {
+  struct Frozen {
+    size_t offset;
+    const char* action;
+    uint8_t key;
+  };
+  const Frozen frozen[] = {
+      {64, "forward", 38},      {65, "back", 40},           {66, "left", 37},           {67, "right", 39},
+      {68, "eye_up", 36},       {69, "eye_down", 35},       {70, "banded", 'B'},        {71, "smooth", 'F'},
+      {72, "help", 'H'},        {73, "bilinear", 'L'},      {74, "mip", 'M'},           {75, "present", 'S'},
+      {76, "collision", 'V'},   {77, "walls", 'W'},         {78, "mode_320x240", 112},  {79, "mode_640x480", 113},
+      {80, "mode_800x600", 114}, {81, "mode_1024x768", 115}, {82, "mode_1152x864", 122}, {83, "mode_1280x960", 123},
+      {84, "mode_desktop", 116}, {85, "leave", 27},          {86, "screenshot", 44},
+  };
+  ASSERT_EQ(std::size(frozen), demo::kDemoKeyCount);
+  fixture::TempDir dir;
+  const std::string path = dir.file("keys.demo");
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), DemoStart{}));
+    ASSERT_TRUE(writer.close());
+  }
+  std::vector<uint8_t> bytes = fileBytes(path);
+  ASSERT_GE(bytes.size(), demo::headerBytesOf(2));
+  for (size_t i = 0; i < std::size(frozen); ++i) {
+    const Frozen& f = frozen[i];
+    SCOPED_TRACE(f.action);
+    // The table and the format's view of it.
+    const int action = walk::actionIndexNamed(f.action);
+    ASSERT_GE(action, 0);
+    EXPECT_EQ(walk::kActions[action].defaultKey, f.key);
+    EXPECT_EQ(demo::kDemoKeys[static_cast<size_t>(action)].offset, f.offset);
+    EXPECT_EQ(demo::defaultDemoKeys()[static_cast<size_t>(action)], f.key);
+    // The writer puts the default there, and the reader takes that byte
+    // for that action.
+    EXPECT_EQ(bytes[f.offset], f.key);
+  }
+  // Each byte moved to a key no action has by default lands on its action.
+  for (const Frozen& f : frozen) {
+    std::vector<uint8_t> moved = bytes;
+    moved[f.offset] = 'Z';
+    writeBytes(path, moved);
+    Demo read;
+    ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
+    EXPECT_EQ(read.start.keys[static_cast<size_t>(walk::actionIndexNamed(f.action))], 'Z') << f.action;
+  }
 }
 
 namespace {
