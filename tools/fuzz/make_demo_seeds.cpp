@@ -1,5 +1,6 @@
 // vantorel-demo-fuzz-seeds DIR: writes the seeds of the demo fuzz corpus
-// with the project's demo writer: in the first format version an empty
+// with the project's demo writer (one of them in the third version, with
+// levels): in the first format version an empty
 // walk, a short walk with every kind of message, and one with an unusual
 // start; in the second a walk with other keys and sensitivity and pads, and
 // one that starts in the desktop mode and takes new sizes.
@@ -74,6 +75,26 @@ int main(int argc, char** argv) {
     ok = writer.addFrame(16'000'000, 0, &keys[0], 1, pad, {1000, 700}) && ok;  // unchanged: no size record
     ok = writer.addFrame(16'000'000, -1, &keys[1], 1, pad, {16, 16384}) && ok;
     ok = writer.addFrame(0, 0, nullptr, 0, {}, {1920, 1080}) && writer.close() && ok;
+  }
+  {
+    // Version 3: a start level, a level put in place at a frame (as a save
+    // keeping the camera), and a field of view of its own.
+    demo::DemoWriter writer;
+    demo::DemoStart start;
+    start.fov = 90.0f;
+    demo::DemoLevel level;
+    level.text = "vantorel-level 1\nstart = 1.5 1.5 0\ngrid\n111\n1.1\n111\n";
+    level.textures = {{'1', "bricks_regular.bmp", 256, 256}, {0, "ground.bmp", 256, 256}};
+    demo::DemoLevel saved = level;
+    saved.keepCamera = true;
+    saved.text = "vantorel-level 1\nstart = 1.5 1.5 0\ngrid\n1111\n1..1\n1111\n";
+    saved.textures[0].width = 0;  // not loaded when recorded
+    saved.textures[0].height = 0;
+    const demo::DemoMessage key{platform::WM_KEYDOWN, 38, 1};
+    ok = writer.open((dir + "/levels.demo").c_str(), start, &level) && ok;
+    ok = writer.addFrame(16'000'000, 2, &key, 1) && ok;
+    ok = writer.addFrame(16'000'000, 0, &key, 1, {}, {}, &saved) && ok;
+    ok = writer.addFrame(0, 0, nullptr, 0) && writer.close() && ok;
   }
   return ok ? 0 : 1;
 }
