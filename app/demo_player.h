@@ -1,6 +1,7 @@
 // Playing a demo back: the recorded start state and controls, then at every
 // message drain the recorded messages of that pass posted to the window, and
-// before every pass the recorded clock advance, mouse motion and pad state.
+// before every pass the recorded clock advance, mouse motion, pad state and
+// pad presses.
 // The fake clock stands in for the counter, so the game and the frame counter
 // read what they read while recording; the system's own input, the real pads
 // included, is replaced meanwhile (Escape still ends). Paced, each pass waits for its recorded time in the message queue,
@@ -78,6 +79,7 @@ class DemoPlayer : public DemoSession, public DesktopSizeSource, public LevelCha
   int64_t clockAtLoop = 0;
   std::vector<int64_t> passNanoseconds;  // sized before the loop
   demo::DesktopSize recordedSize;        // as of the pass being played
+  platform::GamepadState padNow;         // the recorded pad as of the pass being played
   bool listening = false;
   bool startRefused = false;
   std::string name;

@@ -103,6 +103,8 @@ MainLoop::Outcome MainLoop::frame() {
   if (!followWindowSize()) return Outcome::modeRefused;
   // No clear of the back surface: the 3D view writes every pixel of it, 0
   // where it shows nothing (Game::renderView).
+  // Several pads are taken together through the dead zone the pad uses.
+  input.padDeadZone = pad.deadZone;
   input.poll();
 
   // Held keys, in this order; a held key adds its step once per frame.

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "lib/platform/i_small_file.h"
+#include "lib/platform/i_file.h"
 
 namespace level {
 namespace {

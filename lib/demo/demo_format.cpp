@@ -68,6 +68,18 @@ bool checkPadState(const platform::GamepadState& state, std::string& problem) {
   return true;
 }
 
+bool checkPadPresses(uint16_t pressed, std::string& problem) {
+  if (pressed == 0) {
+    problem = "a press record without a press";
+    return false;
+  }
+  if (pressed >> platform::kPadButtonCount != 0) {
+    problem = "pad presses " + std::to_string(pressed) + " beyond the last button";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace demo
 
 namespace demo {

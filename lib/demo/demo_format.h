@@ -3,30 +3,35 @@
 // in versions 2 and 3; the offsets below); in version 3 a level block may
 // follow it (the level the walk starts on); then records of 16 bytes each. A
 // frame record stands for one pass of the loop; from version 2 on it may be
-// followed by a pad record and a size record, in version 3 then by a level
-// block, in this order, and then come the message records of the messages
-// the window received in the drain at the end of that pass:
+// followed by a pad record, (version 3) a press record, a size record and
+// (version 3) a level block, in this order, and then come the message
+// records of the messages the window received in the drain at the end of
+// that pass:
 //   frame record
 //     0  u8   kind 1
 //     1  u8   flags: version 1 ignores this byte (written as zero); version 2
 //             holds kPadRecordFollows | kSizeRecordFollows, or fewer;
-//             version 3 may add kLevelFollows
+//             version 3 may add kPressRecordFollows | kLevelFollows
 //     2  u16  message records that follow
 //     4  i32  mouse motion along x read by the pass (0 for a pass without a frame)
 //     8  i64  clock advance before the pass, in counter nanoseconds (>= 0)
-//   pad record (version 2 only)
+//   pad record (version 2 on)
 //     0  u8   kind 3          1  u8  zero
 //     2  u16  buttons held: bit (1 << platform::GamepadButton), bits 0..14
 //     4  i16  x 6, the axes in the order of platform::GamepadAxis: left x,
 //             left y, right x, right y (each -32768..32767), left and right
 //             trigger (each 0..32767)
-//   size record (version 2 only)
+//   press record (version 3 on)
+//     0  u8   kind 5          1  u8  zero
+//     2  u16  buttons pressed: bit (1 << platform::GamepadButton), bits 0..14,
+//             at least one      4  12 bytes zero
+//   size record (version 2 on)
 //     0  u8   kind 4          1  3 bytes zero
 //     4  u32  width, 8  u32  height of the desktop mode's back surface, each
 //             kMinDesktopSide..kMaxDesktopSide      12  u32  zero
-//   level block (version 3 only): a level record, then the payload in
+//   level block (version 3 on): a level record, then the payload in
 //   whole records (the last one padded with zeros)
-//     0  u8   kind 5          1  u8  kKeepCamera, or zero     2  u16 zero
+//     0  u8   kind 6          1  u8  kKeepCamera, or zero     2  u16 zero
 //     4  u32  payload bytes   8  u16 texture entries (1..kMaxLevelTextures)
 //    10  u16  zero           12  u32 text bytes (1..kMaxLevelTextBytes)
 //   the payload: the texture entries, then the level file's text as it was
@@ -46,6 +51,12 @@
 // state for the later passes until the next pad record, and is at rest before
 // the first. A walk without a pad has no pad records at all.
 //
+// A press record holds the buttons that went down, on any pad, before its
+// pass read the pads (platform::GamepadState::pressed), held still or let go
+// again; a pass that drew no frame read none. Unlike the pad's state a press
+// is of its pass alone. Versions before the third hold no presses: a
+// button's press is its change from up to down between two pad states there.
+//
 // A size record holds the size the desktop display mode took during its
 // pass (by its key, or following the window), when it differs from the one
 // taken before (the header's, when the walk starts in that mode): the
@@ -58,7 +69,8 @@
 // Version 1 files play with the default keys, mouse sensitivity 1 and no pad
 // (the values DemoStart holds by default) and start in one of the six 4:3
 // modes; version 2 headers carry the keys, the sensitivity and the dead zone
-// the walk used, and may start it in the desktop mode. A reader refuses a
+// the walk used, and may start it in the desktop mode; version 3 adds the
+// press records, its header that of version 2. A reader refuses a
 // version newer than its own with "format version N is newer than this
 // program's M".
 #pragma once
@@ -81,7 +93,7 @@ constexpr char kDemoMagic[8] = {'V', 'T', 'R', 'L', 'D', 'E', 'M', 'O'};
 constexpr uint32_t kDemoVersion = 3;
 // The header of a version (0 for one that does not exist).
 constexpr size_t headerBytesOf(uint32_t version) {
-  return version == 1 ? 64 : (version == 2 || version == 3) ? 128 : 0;
+  return version == 1 ? 64 : version == 2 || version == 3 ? 128 : 0;
 }
 // The header of the current version, the largest.
 constexpr size_t kHeaderBytes = headerBytesOf(kDemoVersion);
@@ -107,7 +119,7 @@ constexpr size_t kPadDeadZoneAt = 48;       // u16, thousandths of a stick's rea
 constexpr size_t kStartModeAt = 50;
 // 51 reserved, written as zero. Version 3 goes on:
 // f32 (IEEE 754 bits): the desktop field of view, horizontal degrees at 4:3,
-// kMinFov .. kMaxFov.
+// kMinFov .. kMaxFov; all bits zero stands for kDefaultFov.
 constexpr size_t kFovAt = 52;
 // u8: 1 when a level block follows the header (the walk starts on that
 // level), 0 when the walk starts on the built-in level.
@@ -116,11 +128,26 @@ constexpr size_t kStartLevelAt = 56;
 constexpr size_t kKeysAt = 64;              // u8 each, the keys of the table below
 // The bytes after the keys up to 128 are reserved, written as zero.
 
-enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2, kPadRecord = 3, kSizeRecord = 4, kLevelRecord = 5 };
-// The flags of a frame record (version 2; kLevelFollows from version 3).
+enum RecordKind : uint8_t {
+  kFrameRecord = 1,
+  kMessageRecord = 2,
+  kPadRecord = 3,
+  kSizeRecord = 4,
+  kPressRecord = 5,
+  kLevelRecord = 6,
+};
+// The flags of a frame record, from version 2 on (the press and the level,
+// from 3 on).
 constexpr uint8_t kPadRecordFollows = 1;
 constexpr uint8_t kSizeRecordFollows = 2;
-constexpr uint8_t kLevelFollows = 4;
+constexpr uint8_t kPressRecordFollows = 4;
+constexpr uint8_t kLevelFollows = 8;
+// The flags a frame record of this version may hold.
+constexpr uint8_t frameFlagsOf(uint32_t version) {
+  return version < 2 ? 0
+         : version == 2 ? uint8_t(kPadRecordFollows | kSizeRecordFollows)
+                        : uint8_t(kPadRecordFollows | kPressRecordFollows | kSizeRecordFollows | kLevelFollows);
+}
 // The flag of a level record: the camera stays where it is if it stands
 // free on the new level (a save of the level file), else it goes to the
 // level's start (a dropped file, the start).
@@ -248,7 +275,7 @@ struct DemoStart {
   int width = 640;
   int height = 480;
   // The walk starts in the desktop mode, its back surface width x height
-  // (version 2 only); else in the 4:3 mode of that size.
+  // (version 2 on); else in the 4:3 mode of that size.
   bool desktopMode = false;
   int32_t mipMode = 2;
   int32_t bilinearMode = 1;
@@ -352,20 +379,27 @@ struct DemoMessage {
 // One pass of the loop; its messages are messages[firstMessage ..
 // firstMessage + messageCount) of the demo, and when the pad's state changed
 // at this pass, the new state is pads[padChange] of the demo (-1: unchanged);
-// when the desktop mode took a new size, it is sizes[sizeChange].
+// padPresses holds the buttons pressed before its read (0: none); when the
+// desktop mode took a new size, it is sizes[sizeChange].
 struct DemoFrame {
   int64_t stepNanoseconds = 0;
   int32_t mouseX = 0;
   int32_t padChange = -1;
   int32_t sizeChange = -1;
+  uint16_t padPresses = 0;
   int32_t levelChange = -1;  // levels[levelChange] of the demo is put in place at this pass
   uint32_t firstMessage = 0;
   uint32_t messageCount = 0;
 };
 
 // A pad state a pad record can hold: no button beyond the last, the triggers
-// not below their rest. False with the fault in problem.
+// not below their rest (its presses are not looked at). False with the
+// fault in problem.
 bool checkPadState(const platform::GamepadState& state, std::string& problem);
+
+// Presses a press record can hold: at least one button, none beyond the
+// last. False with the fault in problem.
+bool checkPadPresses(uint16_t pressed, std::string& problem);
 
 // The display modes a demo may name: those of the key commands.
 bool isDemoDisplayMode(int width, int height);
@@ -376,7 +410,7 @@ bool isDemoDisplayMode(int width, int height);
 bool checkDesktopSize(const DesktopSize& size, std::string& problem);
 
 // The start's display mode as a reader accepts it: one of the six, or in
-// version 2 the desktop mode of a size checkDesktopSize accepts.
+// version 2 on the desktop mode of a size checkDesktopSize accepts.
 bool checkStartMode(const DemoStart& start, std::string& problem);
 
 // The messages a demo may carry.

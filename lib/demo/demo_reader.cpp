@@ -71,9 +71,15 @@ bool parseHeader(const uint8_t* bytes, size_t size, uint32_t newestVersion, Demo
   for (size_t i = 0; i < kDemoKeyCount; ++i) start.keys[i] = bytes[kDemoKeys[i].offset];
   if (!checkControls(start, problem)) return false;
   if (version < 3) return true;  // the default field of view, the built-in level
-  uint32_t fovBits = readU32(bytes + kFovAt);
-  std::memcpy(&start.fov, &fovBits, sizeof start.fov);
-  if (!checkFov(start.fov, problem)) return false;
+  // Zero bytes there (a header that leaves the field unset) stand for the
+  // default.
+  const uint32_t fovBits = readU32(bytes + kFovAt);
+  if (fovBits == 0) {
+    start.fov = kDefaultFov;
+  } else {
+    std::memcpy(&start.fov, &fovBits, sizeof start.fov);
+    if (!checkFov(start.fov, problem)) return false;
+  }
   const uint8_t startLevel = bytes[kStartLevelAt];
   if (startLevel > 1) return fail(problem, "bad start level flag " + std::to_string(startLevel));
   startLevelFollows = startLevel == 1;
@@ -117,15 +123,15 @@ bool parseMessage(const uint8_t* record, size_t frame, DemoMessage& message, std
 }
 
 // A frame record; flags receives which records come next (none in
-// version 1, which never looked at its second byte).
+// version 1, which never looked at its second byte; those of its version
+// in the later ones).
 bool parseFrame(const uint8_t* record, uint32_t version, size_t frame, DemoFrame& out, uint8_t& flags,
                 std::string& problem) {
   const std::string where = "frame " + std::to_string(frame) + ": ";
   if (record[0] != kFrameRecord) return fail(problem, where + "expected a frame record");
   flags = 0;
   if (version >= 2) {
-    const uint8_t known = kPadRecordFollows | kSizeRecordFollows | (version >= 3 ? kLevelFollows : 0);
-    if ((record[1] & ~known) != 0) {
+    if ((record[1] & ~frameFlagsOf(version)) != 0) {
       return fail(problem, where + "bad flags " + std::to_string(record[1]));
     }
     flags = record[1];
@@ -153,6 +159,15 @@ bool parsePad(const uint8_t* record, size_t frame, platform::GamepadState& state
   }
   std::string fault;
   if (!checkPadState(state, fault)) return fail(problem, where + fault);
+  return true;
+}
+
+bool parsePresses(const uint8_t* record, size_t frame, uint16_t& pressed, std::string& problem) {
+  const std::string where = "frame " + std::to_string(frame) + ": ";
+  if (record[0] != kPressRecord) return fail(problem, where + "expected a press record");
+  pressed = readU16(record + 2);
+  std::string fault;
+  if (!checkPadPresses(pressed, fault)) return fail(problem, where + fault);
   return true;
 }
 
@@ -193,6 +208,11 @@ class RecordParser {
           demo.pads.push_back(state);
         }
         padPending = false;
+      } else if (pressPending) {
+        uint16_t pressed = 0;
+        if (!parsePresses(record, framesSeen - 1, pressed, problem)) return false;
+        if (keeping) demo.frames.back().padPresses = pressed;
+        pressPending = false;
       } else if (sizePending) {
         DesktopSize size;
         if (!parseSize(record, framesSeen - 1, size, problem)) return false;
@@ -208,22 +228,31 @@ class RecordParser {
         uint8_t flags = 0;
         if (!parseFrame(record, demo.start.version, framesSeen, frame, flags, problem)) return false;
         const bool padFollows = (flags & kPadRecordFollows) != 0;
+        const bool pressFollows = (flags & kPressRecordFollows) != 0;
         const bool sizeFollows = (flags & kSizeRecordFollows) != 0;
         const bool levelFollows = (flags & kLevelFollows) != 0;
         const uint64_t after = recordsLeft - 1;  // the records after this one
         if (padFollows && after < 1) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its pad record)");
         }
-        const uint64_t extras = (padFollows ? 1 : 0) + (sizeFollows ? 1 : 0) + (levelFollows ? 1 : 0);
+        if (pressFollows && after < (padFollows ? 2u : 1u)) {
+          return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its press record)");
+        }
+        const uint64_t extras = (padFollows ? 1 : 0) + (pressFollows ? 1 : 0) + (sizeFollows ? 1 : 0);
         if (sizeFollows && after < extras) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its size record)");
         }
-        if (frame.messageCount > after - extras) {
+        if (levelFollows && after < extras + 1) {
+          return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its level)");
+        }
+        const uint64_t following = extras + (levelFollows ? 1 : 0);
+        if (frame.messageCount > after - following) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its messages)");
         }
         frame.firstMessage = static_cast<uint32_t>(demo.messages.size());
         messagesLeft = frame.messageCount;
         padPending = padFollows;
+        pressPending = pressFollows;
         sizePending = sizeFollows;
         levelPending = levelFollows;
         levelForStart = false;
@@ -307,6 +336,7 @@ class RecordParser {
   uint64_t framesSeen = 0;
   uint32_t messagesLeft = 0;
   bool padPending = false;
+  bool pressPending = false;
   bool sizePending = false;
   bool levelPending = false;
   bool levelForStart = false;

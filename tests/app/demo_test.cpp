@@ -24,7 +24,7 @@
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
-#include "lib/platform/headless/headless_files.h"
+#include "lib/platform/testing/file_faults.h"
 #include "lib/platform/i_clock.h"
 #include "lib/platform/i_replay.h"
 #include "lib/platform/keymap.h"
@@ -158,7 +158,7 @@ class Demos : public HeadlessProgram {
   void TearDown() override {
     headless::setDrainHook(nullptr);
     headless::setWaitHook(nullptr);
-    headless::clearFileFaults();
+    platform::faults::clear();
     HeadlessProgram::TearDown();
   }
 
@@ -380,6 +380,92 @@ TEST_F(Demos, AWalkWithPadsPlaysBackAsItWasWalked) {
       ASSERT_EQ(replayedCamera[i].y, camera[i].y) << "frame " << i;
     }
   }
+}
+
+// Start and Back tapped shorter than a frame: down and up between two
+// passes, in two passes running, and let go and pressed again between two;
+// Back tapped so ends the walk. Called at each drain.
+void padTapWalk(int drain, int pad) {
+  using namespace platform;
+  advanceFakeClockNanoseconds(15'000'000);
+  const auto tap = [pad](GamepadButton button) {
+    headless::setPadButton(pad, button, true);
+    headless::setPadButton(pad, button, false);
+  };
+  switch (drain) {
+    case 3: headless::setPadAxis(pad, kPadLeftY, -32768); break;
+    case 5: tap(kPadStart); break;
+    case 9: tap(kPadStart); break;
+    case 10: tap(kPadStart); break;
+    case 14: headless::setPadButton(pad, kPadStart, true); break;
+    case 16:
+      headless::setPadButton(pad, kPadStart, false);
+      headless::setPadButton(pad, kPadStart, true);
+      break;
+    case 18: headless::setPadButton(pad, kPadStart, false); break;
+    case 20: tap(kPadBack); break;
+    default: break;
+  }
+}
+
+TEST_F(Demos, PadTapsShorterThanAFramePlayBackAsTheyWereWalked) {
+  const std::string path = dir.file("taps.demo");
+  const int pad = headless::plugPad();
+  const auto recorded = record(path, [&](int drain) { padTapWalk(drain, pad); });
+  // Back, tapped in drain 20, ended the walk at the next pass.
+  ASSERT_EQ(recorded.size(), 21u);
+  demo::Demo demo;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
+  // The presses read by the passes after drains 5, 9, 10, 14, 16 and 20;
+  // of them only 14's changed the state held.
+  std::vector<size_t> pressedAt;
+  for (size_t i = 0; i < demo.frames.size(); ++i) {
+    if (demo.frames[i].padPresses != 0) pressedAt.push_back(i);
+  }
+  EXPECT_EQ(pressedAt, (std::vector<size_t>{5, 9, 10, 14, 16, 20}));
+  EXPECT_EQ(demo.frames[5].padPresses, 1u << platform::kPadStart);
+  // Start toggled the panel five times: shown at the end.
+  std::set<uint64_t> distinct;
+  for (const PresentedPicture& picture : recorded) distinct.insert(picture.hash);
+  EXPECT_GT(distinct.size(), 10u);
+
+  restart();
+  const auto replayed = play(path, false);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
+}
+
+// A walk of the second version holds no presses: a button's press is its
+// change from up to down there, and such a walk plays as it always did. The
+// pad walk above, written again in the second version (whose Start was
+// pressed only by going down), shows the pictures it was walked with.
+TEST_F(Demos, APadWalkOfTheSecondVersionPlaysAsWalked) {
+  const std::string path = dir.file("pad.demo");
+  const int first = headless::plugPad();
+  int second = 0;
+  const auto recorded = record(path, [&](int drain) { padWalk(drain, first, second); });
+  demo::Demo walk;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), walk)) << errorSink.lastMessage();
+  const std::string older = dir.file("second.demo");
+  demo::DemoStart start = walk.start;
+  start.version = 2;
+  demo::DemoWriter writer;
+  ASSERT_TRUE(writer.open(older.c_str(), start)) << errorSink.lastMessage();
+  platform::GamepadState pad;
+  size_t presses = 0;
+  for (const demo::DemoFrame& frame : walk.frames) {
+    if (frame.padChange >= 0) pad = walk.pads[static_cast<size_t>(frame.padChange)];
+    presses += frame.padPresses != 0 ? 1 : 0;
+    ASSERT_TRUE(writer.addFrame(frame.stepNanoseconds, frame.mouseX, &walk.messages[frame.firstMessage],
+                                frame.messageCount, pad));
+  }
+  ASSERT_TRUE(writer.close());
+  EXPECT_GE(presses, 2u);  // Start, and Back at the end
+
+  restart();
+  const auto replayed = play(older, false);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
 }
 
 // A walk recorded with keys of the walker's choice (WASD, the toggles off
@@ -818,14 +904,14 @@ TEST_F(Demos, AFullDiskIsToldAtOnceAndTheDemoKeepsItsWholeFrames) {
   ASSERT_TRUE(recorder.open());
   // The header (written again with the walk's start) and about ten frames
   // (a record and a count each, the first few with messages) go through.
-  headless::failFileWritesAfter(2 * demo::kHeaderBytes + 10 * (demo::kRecordBytes + 4), ENOSPC);
+  platform::faults::failWritesAfter(2 * demo::kHeaderBytes + 10 * (demo::kRecordBytes + 4), ENOSPC);
   testing::internal::CaptureStderr();
   const auto pictures = runEntry(&recorder, [](int drain) {
     platform::advanceFakeClockNanoseconds(5'000'000);
     if (drain == 40) headless::postKeyDown(platform::VK_ESCAPE);
   });
   const std::string err = testing::internal::GetCapturedStderr();
-  headless::clearFileFaults();
+  platform::faults::clear();
   EXPECT_EQ(pictures.size(), 40u) << "the walk went on after the failure";
   EXPECT_TRUE(recorder.failed());
   EXPECT_TRUE(recorder.demoInPlace());

@@ -94,7 +94,9 @@ int main(int argc, char** argv) {
       const demo::DemoMessage& message = walk.messages[frame.firstMessage + i];
       if (!changesModeOrPresentation(walk.start, message)) kept[count++] = message;
     }
-    if (!writer.addFrame(frame.stepNanoseconds, frame.mouseX, kept, count, pad)) {
+    platform::GamepadState read = pad;
+    read.pressed = frame.padPresses;
+    if (!writer.addFrame(frame.stepNanoseconds, frame.mouseX, kept, count, read)) {
       std::fprintf(stderr, "vantorel-demo-variant: %s\n", errorSink.lastMessage());
       return 1;
     }

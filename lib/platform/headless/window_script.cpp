@@ -32,6 +32,7 @@ void resetEvents() {
   resetWindowBackend();
   resetMouseBackend();
   resetGamepadBackend();
+  resetClockBackend();
   replay::reset();
   forgetDroppedFiles();
 }

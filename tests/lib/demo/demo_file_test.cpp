@@ -16,7 +16,7 @@
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
-#include "lib/platform/headless/headless_files.h"
+#include "lib/platform/testing/file_faults.h"
 #include "lib/platform/i_window.h"
 #include "lib/walk/actions.h"
 #include "tests/lib/image/fifo.h"
@@ -80,7 +80,7 @@ std::vector<std::string> namesIn(const fixture::TempDir& dir) {
 
 // Clears the injected file faults however the test ends.
 struct FileFaults {
-  ~FileFaults() { platform::headless::clearFileFaults(); }
+  ~FileFaults() { platform::faults::clear(); }
 };
 
 }  // namespace
@@ -357,7 +357,7 @@ TEST(DemoFile, AFullDiskEndsTheDemoWholeAtItsLastFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeBytes(path, old);
-    platform::headless::failFileWritesAfter(c.bytesUntilFull, c.error);
+    platform::faults::failWritesAfter(c.bytesUntilFull, c.error);
     demo::DemoWriter writer;
     const bool opened = writer.open(path.c_str(), DemoStart{});
     EXPECT_EQ(opened, c.framesKept >= 0);
@@ -375,7 +375,7 @@ TEST(DemoFile, AFullDiskEndsTheDemoWholeAtItsLastFrame) {
                                                         "; the recording ends after " + std::to_string(added) +
                                                         " frames");
     EXPECT_FALSE(writer.addFrame(1000, 0, nullptr, 0)) << "a frame after the failure";
-    platform::headless::clearFileFaults();
+    platform::faults::clear();
     ASSERT_TRUE(writer.close()) << errorSink.lastMessage();
     Demo read;
     ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
@@ -482,6 +482,13 @@ platform::GamepadState padState(int16_t leftY, int16_t rightX, int16_t trigger, 
   return state;
 }
 
+// A pad at rest but for the presses of its read.
+platform::GamepadState pressedPad(uint16_t pressed) {
+  platform::GamepadState state;
+  state.pressed = pressed;
+  return state;
+}
+
 // A start with controls away from the defaults: WASD, sensitivity 2.5.
 DemoStart controlledStart() {
   DemoStart start = unusualStart();
@@ -493,7 +500,6 @@ DemoStart controlledStart() {
   start.keys[3] = 'D';
   start.keys[11] = 'P';   // present, off S
   start.keys[13] = 'O';   // walls, off W
-  start.version = 2;
   return start;
 }
 
@@ -505,10 +511,13 @@ std::vector<platform::GamepadState> padWalk() {
   return {pushed, pushed, turned, turned, platform::GamepadState{}};
 }
 
+// In the second version, which the third reads alike.
 std::vector<uint8_t> padDemo(const fixture::TempDir& dir) {
   const std::string path = dir.file("pad.demo");
   demo::DemoWriter writer;
-  EXPECT_TRUE(writer.open(path.c_str(), controlledStart()));
+  DemoStart start = controlledStart();
+  start.version = 2;
+  EXPECT_TRUE(writer.open(path.c_str(), start));
   const DemoMessage key{platform::WM_KEYDOWN, 'W', 1};
   int frame = 0;
   for (const platform::GamepadState& pad : padWalk()) {
@@ -554,7 +563,8 @@ TEST(DemoFile, TheSecondVersionKeepsTheControlsAndThePadsChanges) {
 
 // A reader knows the versions up to its own and refuses a later one with
 // the same line whatever the later one holds; a reader of the first version
-// (what every program before the second one was) refuses the second.
+// (what every program before the second one was) refuses the second, one of
+// the second the third.
 TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
   fixture::TempDir dir;
   const std::vector<uint8_t> first = sampleDemo(dir, 1);
@@ -575,7 +585,9 @@ TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
       {&first, 2, ""},
       {&second, 2, ""},
       {&third, 2, "format version 3 is newer than this program's 2"},
-      {&third, 3, "field of view 0.000000 out of range (40 to 120 degrees)"},
+      {&first, 3, ""},
+      {&second, 3, ""},
+      {&third, 3, ""},
       {&fourth, 3, "format version 4 is newer than this program's 3"},
   };
   for (const Case& c : cases) {
@@ -587,11 +599,15 @@ TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
     EXPECT_EQ(problem, c.problem);
   }
   // The program's own reader, on a file.
-  const std::string path = dir.file("fourth.demo");
-  writeBytes(path, fourth);
+  std::vector<uint8_t> next = second;
+  demo::writeU32(&next[demo::kVersionAt], demo::kDemoVersion + 1);
+  const std::string path = dir.file("next.demo");
+  writeBytes(path, next);
   Demo read;
   EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
-  EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": format version 4 is newer than this program's 3");
+  EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": format version " + std::to_string(demo::kDemoVersion + 1) +
+                                                       " is newer than this program's " +
+                                                       std::to_string(demo::kDemoVersion));
 }
 
 // The second version's own fields: the controls in its header, the frame
@@ -638,6 +654,90 @@ TEST(DemoFile, DamagedControlsAndPadRecordsAreRefusedWithTheirFault) {
     writeBytes(path, bytes);
     Demo read;
     EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
+    EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
+  }
+}
+
+namespace {
+
+// Four frames of the third version: Start pressed and held, held on, Back
+// tapped and let go before the read (a press with no change of state),
+// Start let go and pressed again between two reads.
+std::vector<platform::GamepadState> pressWalk() {
+  using namespace platform;
+  GamepadState start = padState(0, 0, 0, 1u << kPadStart);
+  start.pressed = 1u << kPadStart;
+  const GamepadState held = padState(0, 0, 0, 1u << kPadStart);
+  GamepadState back = held;
+  back.pressed = 1u << kPadBack;
+  return {start, held, back, start};
+}
+
+std::vector<uint8_t> pressDemo(const fixture::TempDir& dir) {
+  const std::string path = dir.file("press.demo");
+  demo::DemoWriter writer;
+  EXPECT_TRUE(writer.open(path.c_str(), controlledStart()));
+  for (const platform::GamepadState& pad : pressWalk()) EXPECT_TRUE(writer.addFrame(1000, 0, nullptr, 0, pad));
+  EXPECT_TRUE(writer.close());
+  return fileBytes(path);
+}
+
+}  // namespace
+
+// The third version keeps the presses of each read beside the pads'
+// changes: a press record for each frame with presses, whether or not the
+// state changed.
+TEST(DemoFile, TheThirdVersionKeepsThePressesOfEachRead) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> bytes = pressDemo(dir);
+  // Records: frame 0, pad, press, frame 1, frame 2, press, frame 3, press.
+  const size_t header = demo::headerBytesOf(3);
+  const size_t record = demo::kRecordBytes;
+  ASSERT_EQ(bytes.size(), header + 8 * record);
+  Demo read;
+  std::string problem;
+  ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
+  EXPECT_EQ(read.start.version, 3u);
+  ASSERT_EQ(read.frames.size(), 4u);
+  EXPECT_EQ(read.pads.size(), 1u);
+  platform::GamepadState pad;
+  const std::vector<platform::GamepadState> written = pressWalk();
+  for (size_t i = 0; i < read.frames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    if (read.frames[i].padChange >= 0) pad = read.pads[static_cast<size_t>(read.frames[i].padChange)];
+    platform::GamepadState seen = pad;
+    seen.pressed = read.frames[i].padPresses;
+    EXPECT_EQ(seen, written[i]);
+  }
+
+  const size_t press0 = header + 2 * record;
+  const size_t frame2 = header + 4 * record;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a press record without a press", [&](auto& b) { demo::writeU16(&b[press0 + 2], 0); },
+       "frame 0: a press record without a press"},
+      {"a press beyond the last button", [&](auto& b) { demo::writeU16(&b[press0 + 2], 0x8000); },
+       "frame 0: pad presses 32768 beyond the last button"},
+      {"a pad flag before the press record", [&](auto& b) { b[frame2 + 1] |= demo::kPadRecordFollows; },
+       "frame 2: expected a pad record"},
+      {"a press record without its flag", [&](auto& b) { b[frame2 + 1] = 0; }, "frame 3: expected a frame record"},
+      {"the last press record cut off", [&](auto& b) { b.resize(b.size() - record); },
+       "truncated (frame 3 lacks its press record)"},
+      {"a press in the second version", [](auto& b) { demo::writeU32(&b[demo::kVersionAt], 2); },
+       "frame 0: bad flags 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> damaged = bytes;
+    c.damage(damaged);
+    const std::string path = dir.file("bad.demo");
+    writeBytes(path, damaged);
+    Demo bad;
+    EXPECT_FALSE(demo::readDemoFile(path.c_str(), bad));
     EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
   }
 }
@@ -791,6 +891,10 @@ TEST(DemoFile, TheWriterRefusesWhatTheFormatCannotHold) {
        "format version 1 has no place for a pad; the recording ends after 0 frames"},
       {"a pad button beyond the last", 2, [](DemoStart&) {}, padState(0, 0, 0, 0x8000),
        "cannot record the pad buttons 32768 beyond the last button; the recording ends after 0 frames"},
+      {"a press in the second version", 2, [](DemoStart&) {}, pressedPad(1u << platform::kPadStart),
+       "format version 2 has no place for pad presses; the recording ends after 0 frames"},
+      {"a press beyond the last button", 3, [](DemoStart&) {}, pressedPad(0x8000),
+       "cannot record the pad presses 32768 beyond the last button; the recording ends after 0 frames"},
       {"the desktop mode in the first version", 1, [](DemoStart& s) { s.desktopMode = true; }, {},
        "cannot record this start: format version 1 starts in one of the six display modes only"},
       {"a desktop start too small", 2,
