@@ -41,6 +41,10 @@ bool DemoPlayer::beforeLoop(MainLoop& loop) {
 
   recordedSize = demo.start.desktopMode ? demo::DesktopSize{demo.start.width, demo.start.height} : demo::DesktopSize{};
   loop.desktopSizes = this;
+  // Timed, the passes measure the drawing: a yield after each would give
+  // the processor to whatever else runs and snap the frames to the
+  // scheduler's tick.
+  loop.yieldEachFrame = paced;
   passNanoseconds.assign(demo.frames.size(), 0);
   played = 0;
   // The recorded pad stands in for the real ones, at rest until the first
@@ -148,6 +152,7 @@ void DemoPlayer::stopListening() {
 void DemoPlayer::afterLoop(MainLoop& loop) {
   loop.desktopSizes = nullptr;
   if (loop.levels == this) loop.levels = nullptr;
+  loop.yieldEachFrame = true;
   stopListening();
 }
 

@@ -6,7 +6,8 @@
 // read what they read while recording; the system's own input, the real pads
 // included, is replaced meanwhile (Escape still ends). Paced, each pass waits for its recorded time in the message queue,
 // which Escape, a close or a quit ends at once; otherwise the passes
-// run as fast as they can and are timed on the real clock. The desktop mode
+// run as fast as they can, without the walk's yield after each frame, and
+// are timed on the real clock. The desktop mode
 // takes the recorded sizes, not the window's: the window's size only
 // changes how the picture is scaled into it.
 #pragma once

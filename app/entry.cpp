@@ -7,6 +7,7 @@
 #include "app/demo_session.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/pool_slices.h"
 #include "app/run_settings.h"
 #include "app/screenshot.h"
 #include "app/walk_level.h"
@@ -75,6 +76,7 @@ int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* 
 
   ScreenshotWriter screenshots;
   MainLoop loop(*game);
+  shareSlicesWithThePool(true);
   putWalkValues(loop, values);
   loop.screenshots = &screenshots;
   LiveLevels liveLevels;
@@ -95,6 +97,7 @@ int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* 
   }
   if (demo != nullptr) demo->afterLoop(loop);
   if (run != nullptr) run->atEnd = readWalkValues(loop);
+  shareSlicesWithThePool(false);
 
   delete game;
   return status;

@@ -134,7 +134,7 @@ MainLoop::Outcome MainLoop::frame() {
   const int64_t rest = limiter.sleepAfterFrame(platform::realClockNanoseconds(), flipMode ? 0 : fpsLimit);
   if (rest > 0) {
     platform::sleepNanoseconds(rest);
-  } else {
+  } else if (yieldEachFrame || (!flipMode && fpsLimit > 0)) {
     platform::yieldTimeSlice();
   }
   return Outcome::running;

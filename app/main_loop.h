@@ -71,6 +71,9 @@ class MainLoop {
   int32_t fpsLimit = 0;
   // The threads that draw each frame; 0: the renderer's default.
   int32_t drawingThreads = 0;
+  // The walk gives up its time slice after each frame; a timedemo, which
+  // measures the drawing, does not (unless its frame rate is limited).
+  bool yieldEachFrame = true;
   FrameLimiter limiter;
 
  private:

@@ -15,9 +15,17 @@ bool isDemoDisplayMode(int width, int height) { return walk::displayModeOfSize(w
 
 bool checkDesktopSize(const DesktopSize& size, std::string& problem) {
   const auto inRange = [](int side) { return side >= kMinDesktopSide && side <= kMaxDesktopSide; };
-  if (inRange(size.width) && inRange(size.height)) return true;
-  problem = "desktop size " + std::to_string(size.width) + "x" + std::to_string(size.height) + " out of range (" +
-            std::to_string(kMinDesktopSide) + " to " + std::to_string(kMaxDesktopSide) + " each)";
+  const std::string name = "desktop size " + std::to_string(size.width) + "x" + std::to_string(size.height);
+  if (!inRange(size.width) || !inRange(size.height)) {
+    problem = name + " out of range (" + std::to_string(kMinDesktopSide) + " to " + std::to_string(kMaxDesktopSide) +
+              " each)";
+    return false;
+  }
+  const int64_t bytes = int64_t{kFramesPerDesktopSize} * size.width * size.height * 4;
+  if (bytes <= kMaxDesktopFrameBytes) return true;
+  const auto mebibytes = [](int64_t count) { return std::to_string((count + (int64_t{1} << 20) - 1) >> 20); };
+  problem = name + " takes " + mebibytes(bytes) + " MiB of frames, more than " + mebibytes(kMaxDesktopFrameBytes) +
+            " MiB";
   return false;
 }
 

@@ -189,6 +189,13 @@ static_assert(walk::kPadDeadZone.minimum == 0, "the header's dead zone is unsign
 // windows the walk opens, down to a window dragged small.
 constexpr int kMinDesktopSide = 16;
 constexpr int kMaxDesktopSide = 16384;
+// What the frames of a desktop size may take when it is played back: three
+// frames of 4 bytes a pixel (the display's two surfaces and the bands, or
+// the frames the window shows) in at most 1 GiB, so that a small file
+// cannot make a playback take gigabytes (8192 x 8192 is still played;
+// 16384 x 16384 would take 3 GiB).
+constexpr int kFramesPerDesktopSize = 3;
+constexpr int64_t kMaxDesktopFrameBytes = int64_t{1} << 30;
 
 // A size of the desktop mode's back surface; 0 x 0 for none.
 struct DesktopSize {
@@ -405,8 +412,9 @@ bool checkPadPresses(uint16_t pressed, std::string& problem);
 bool isDemoDisplayMode(int width, int height);
 
 // A desktop size a demo may hold: each side kMinDesktopSide ..
-// kMaxDesktopSide. False with the fault ("desktop size 8x700 out of range
-// (16 to 16384 each)") in problem.
+// kMaxDesktopSide, and its frames within kMaxDesktopFrameBytes. False with
+// the fault ("desktop size 8x700 out of range (16 to 16384 each)", "desktop
+// size 16384x16384 takes 3072 MiB of frames, more than 1024 MiB") in problem.
 bool checkDesktopSize(const DesktopSize& size, std::string& problem);
 
 // The start's display mode as a reader accepts it: one of the six, or in

@@ -27,6 +27,7 @@
 #include "lib/platform/testing/file_faults.h"
 #include "lib/platform/i_clock.h"
 #include "lib/platform/i_replay.h"
+#include "lib/platform/i_thread.h"
 #include "lib/platform/keymap.h"
 #include "tests/app/app_fixture.h"
 #include "tests/lib/image/temp_dir.h"
@@ -830,6 +831,49 @@ TEST_F(Demos, PacedPlaybackTakesAtLeastTheRecordedTime) {
   play(path, true);
   // The first pass follows at once; the nine after it wait 20 ms each.
   EXPECT_GE(platform::realClockNanoseconds() - before, 9 * 20'000'000);
+}
+
+// The walk gives up its time slice after every frame; a timedemo measures
+// the drawing and does not, unless its frame rate is limited (then it sleeps
+// to the limit, or yields when a frame came late).
+TEST_F(Demos, OnlyATimedPlaybackGoesWithoutTheYield) {
+  const std::string path = dir.file("yield.demo");
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), demo::DemoStart{}));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(writer.addFrame(1'000'000, 0, nullptr, 0));
+    ASSERT_TRUE(writer.close());
+  }
+  uint64_t before = platform::timeSlicesYielded();
+  play(path, false);
+  EXPECT_EQ(platform::timeSlicesYielded() - before, 0u) << "timed";
+
+  restart();
+  before = platform::timeSlicesYielded();
+  play(path, true);
+  EXPECT_GE(platform::timeSlicesYielded() - before, 20u) << "paced";
+
+  // At most 1000 frames a second: each frame sleeps or yields.
+  using settings::SettingValue;
+  EntrySettings limited = walkSettings({{{"", "fps_limit"}, SettingValue{1000, 0}}});
+  settings = &limited;
+  restart();
+  before = platform::timeSlicesYielded();
+  const int64_t started = platform::realClockNanoseconds();
+  play(path, false);
+  const uint64_t yields = platform::timeSlicesYielded() - before;
+  const bool slept = platform::realClockNanoseconds() - started >= 19 * 1'000'000;
+  EXPECT_TRUE(yields > 0 || slept) << "limited";
+
+  // The walk itself: a yield for each of its frames.
+  settings = nullptr;
+  restart();
+  before = platform::timeSlicesYielded();
+  const auto frames = runEntry(nullptr, [](int drain) {
+    platform::advanceFakeClockNanoseconds(1'000'000);
+    if (drain == 10) headless::postKeyDown(platform::VK_ESCAPE);
+  });
+  EXPECT_GE(platform::timeSlicesYielded() - before, frames.size() - 1);
 }
 
 // A recorded pause of a day (a damaged file, or a recording left paused):

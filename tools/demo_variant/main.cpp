@@ -1,6 +1,7 @@
-// vantorel-demo-variant IN OUT --size WxH --present copy|flip: the same walk
-// held at one of the six display modes and one way of presenting: the start
-// state takes the size and the presentation, and the key messages that would
+// vantorel-demo-variant IN OUT --size WxH [--desktop] --present copy|flip:
+// the same walk held at one of the six display modes (or, with --desktop, in
+// the desktop mode at any size a demo may hold) and one way of presenting:
+// the start state takes the size and the presentation, and the key messages that would
 // change either (the walk's keys of the seven modes and of the presentation:
 // F1 to F5, F11, F12, S unless it bound others) are left out, and with them
 // the desktop mode's sizes. The camera still follows the recorded inputs; the
@@ -33,11 +34,12 @@ bool changesModeOrPresentation(const demo::DemoStart& start, const demo::DemoMes
   return false;
 }
 
-// One of the display modes a demo may be recorded at.
+// A size a demo may be recorded at: one of the display modes, or a desktop
+// size (checked once --desktop is known).
 cli::Setter displayMode(int& width, int& height) {
   return [&width, &height](const char* value, std::string& reason) {
     int w = 0, h = 0;
-    if (!cli::readSize(value, 1, 16384, w, h) || !demo::isDemoDisplayMode(w, h)) {
+    if (!cli::readSize(value, demo::kMinDesktopSide, demo::kMaxDesktopSide, w, h)) {
       reason = "not one of the six display modes";
       return false;
     }
@@ -53,20 +55,26 @@ int main(int argc, char** argv) {
   int width = 0;
   int height = 0;
   int present = 0;  // copy, flip
+  bool desktop = false;
   std::vector<std::string> files;
   const cli::CommandLine line{
       "vantorel-demo-variant",
       "Writes the demo IN to OUT held at one display mode and one way of presenting: the key\n"
       "messages that would change either are left out.\n",
       {
-          {"--size", "WxH", "one of the walk's six display modes (320x240 to 1280x960)",
+          {"--size", "WxH", "one of the walk's six display modes (320x240 to 1280x960), or with --desktop any size",
            displayMode(width, height), true},
+          {"--desktop", nullptr, "the walk in the desktop mode at that size", cli::flag(desktop), false},
           {"--present", "copy|flip", "how the frame reaches the screen", cli::choice(present, {"copy", "flip"}), true},
       },
       {"IN OUT", 2, 2, "needs the demo IN and the file OUT", &files}};
   std::string problem;
   const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
   if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
+  if (!desktop && !demo::isDemoDisplayMode(width, height)) {
+    std::fprintf(stderr, "vantorel-demo-variant: --size %dx%d: not one of the six display modes\n", width, height);
+    return 2;
+  }
   const char* in = files[0].c_str();
   const char* out = files[1].c_str();
 
@@ -78,7 +86,9 @@ int main(int argc, char** argv) {
   demo::DemoStart start = walk.start;
   start.width = width;
   start.height = height;
-  start.desktopMode = false;
+  start.desktopMode = desktop;
+  // Only the second format starts in the desktop mode.
+  if (desktop) start.version = demo::kDemoVersion;
   start.flipMode = present == 1;
   demo::DemoWriter writer;
   if (!writer.open(out, start)) {

@@ -760,7 +760,7 @@ std::vector<uint8_t> desktopDemo(const fixture::TempDir& dir) {
   EXPECT_TRUE(writer.addFrame(1000, 0, nullptr, 0, {}, {1920, 1080}));
   EXPECT_TRUE(writer.addFrame(1000, 1, &key, 1, {}, {1000, 700}));
   EXPECT_TRUE(writer.addFrame(1000, 2, nullptr, 0, {}, {1000, 700}));
-  EXPECT_TRUE(writer.addFrame(1000, 3, &key, 1, pushed, {16384, 16384}));
+  EXPECT_TRUE(writer.addFrame(1000, 3, &key, 1, pushed, {8192, 8192}));
   EXPECT_TRUE(writer.addFrame(1000, 4, nullptr, 0, pushed, {16, 16}));
   EXPECT_TRUE(writer.close());
   return fileBytes(path);
@@ -779,7 +779,7 @@ TEST(DemoFile, TheDesktopModeKeepsItsStartSizeAndEveryNewSize) {
   EXPECT_TRUE(read.start.desktopMode);
   EXPECT_EQ(read.start.width, 1920);
   EXPECT_EQ(read.start.height, 1080);
-  EXPECT_EQ(read.sizes, (std::vector<demo::DesktopSize>{{1000, 700}, {16384, 16384}, {16, 16}}));
+  EXPECT_EQ(read.sizes, (std::vector<demo::DesktopSize>{{1000, 700}, {8192, 8192}, {16, 16}}));
   const int32_t sizeChanges[] = {-1, 0, -1, 1, 2};
   ASSERT_EQ(read.frames.size(), 5u);
   for (size_t i = 0; i < read.frames.size(); ++i) {
@@ -789,6 +789,14 @@ TEST(DemoFile, TheDesktopModeKeepsItsStartSizeAndEveryNewSize) {
   }
   EXPECT_EQ(read.frames[3].padChange, 0);
   ASSERT_EQ(read.frames[3].messageCount, 1u);
+  // The largest square whose frames fit in 1 GiB is still played.
+  std::vector<uint8_t> largest = bytes;
+  const size_t size3 = demo::headerBytesOf(2) + 7 * demo::kRecordBytes;
+  demo::writeU32(&largest[size3 + 4], 9459);
+  demo::writeU32(&largest[size3 + 8], 9459);
+  ASSERT_TRUE(demo::parseDemo(largest.data(), largest.size(), read, problem)) << problem;
+  EXPECT_EQ(read.sizes[1], (demo::DesktopSize{9459, 9459}));
+  ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
   EXPECT_EQ(read.messages[read.frames[3].firstMessage].wParam, static_cast<uint32_t>(platform::VK_F1 + 1));
 
   // A 4:3 start holds no size: the first one taken is written.
@@ -833,7 +841,14 @@ TEST(DemoFile, DamagedDesktopSizesAreRefusedWithTheirFault) {
       {"a size too small", [&](auto& b) { demo::writeU32(&b[size1 + 4], 0); },
        "frame 1: desktop size 0x700 out of range (16 to 16384 each)"},
       {"a size too large", [&](auto& b) { demo::writeU32(&b[size3 + 8], 16385); },
-       "frame 3: desktop size 16384x16385 out of range (16 to 16384 each)"},
+       "frame 3: desktop size 8192x16385 out of range (16 to 16384 each)"},
+      // The sides are in range; their frames would take more than 1 GiB.
+      {"a start of more frames than a demo may take", [](auto& b) { demo::writeU16(&b[demo::kWidthAt], 16384);
+         demo::writeU16(&b[demo::kHeightAt], 16384); },
+       "desktop size 16384x16384 takes 3072 MiB of frames, more than 1024 MiB"},
+      {"a size of more frames than a demo may take", [&](auto& b) { demo::writeU32(&b[size3 + 4], 9460);
+         demo::writeU32(&b[size3 + 8], 9460); },
+       "frame 3: desktop size 9460x9460 takes 1025 MiB of frames, more than 1024 MiB"},
       {"a size past every range", [&](auto& b) { demo::writeU32(&b[size1 + 8], 0xFFFFFFFFu); },
        "frame 1: desktop size 1000x-1 out of range (16 to 16384 each)"},
       {"a flag without its size record", [&](auto& b) { b[frame0 + 1] = demo::kSizeRecordFollows; },
