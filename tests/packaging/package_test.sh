@@ -209,6 +209,13 @@ grep -q "^timedemo .*: [0-9]* frames, " <<<"$summary" || fail "no timedemo summa
 [ ! -s "$work/timedemo.err" ] || fail "the unpacked headless timedemo complained: $(cat "$work/timedemo.err")"
 echo "$summary"
 
+echo "== the installed levels, found by their plain names"
+levels=$(cd "$work" && timeout 60 "$root/usr/games/vantorel-levelcheck" maze default 2>&1) ||
+  fail "the unpacked levelcheck did not walk the installed levels: $levels"
+grep -q ': The maze, 41 x 41 cells' <<<"$levels" || fail "no maze among the installed levels: $levels"
+grep -q ': The first walk, 40 x 20 cells' <<<"$levels" || fail "no default level among the installed levels: $levels"
+echo "$levels" | sed 's/^/    /'
+
 echo "== the unpacked program under a virtual X server"
 elsewhere="$work/elsewhere"
 mkdir -p "$elsewhere"
