@@ -5,9 +5,9 @@
 #include "app/entry.h"
 
 #include "app/demo_session.h"
-#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/pool_slices.h"
 #include "app/run_settings.h"
 #include "app/screenshot.h"
 #include "lib/settings/settings_text.h"
@@ -36,9 +36,11 @@ void showError(const char* detail) {
 void setNoWindowHint(const std::string& hint) { noWindowHint = hint; }
 
 int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
-  // The settings the walk starts from: the run's, or the defaults, with
-  // which the start-up below is the one of a walk without settings.
-  EntrySettings* run = entrySettings();
+  return runWalk(instance, nullptr, nullptr);
+}
+
+int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* demo) {
+  // The settings the walk starts from: the run's, or the defaults.
   const WalkValues values = run != nullptr ? run->start : settings::defaultValues(walkSettingsTable());
   const settings::SettingValue windowSize = walkValue(values, "window_size");
   window.windowedWidth = windowSize.number;
@@ -56,7 +58,6 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   // Pads are a bonus: without joystick support the walk goes on without them.
   input.openPads();
 
-  DemoSession* demo = entryDemo();
   if (demo != nullptr) demo->beforeGame();
 
   // Texture loads that fail leave their walls empty; start-up goes on.
@@ -65,11 +66,12 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
 
   ScreenshotWriter screenshots;
   MainLoop loop(*game);
+  shareSlicesWithThePool(true);
   putWalkValues(loop, values);
   loop.screenshots = &screenshots;
   const int startMode = walkValue(values, "display_mode").number;
   int status = 0;
-  if (startMode != loop.displayMode && !loop.setDisplayMode(startMode)) {
+  if (startMode != loop.game.displayMode && !loop.setDisplayMode(startMode)) {
     showError();
     status = 1;
   } else if (demo != nullptr && !demo->beforeLoop(loop)) {
@@ -81,6 +83,7 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   }
   if (demo != nullptr) demo->afterLoop(loop);
   if (run != nullptr) run->atEnd = readWalkValues(loop);
+  shareSlicesWithThePool(false);
 
   delete game;
   return status;

@@ -5,10 +5,20 @@
 
 #include "lib/platform/i_types.h"
 
-// Only the instance handle is used. Returns 0 when the walk ended as asked
-// (Escape, or the window closed), 1 when it ended on a failure whose message
-// it showed (a start-up step, or a display mode that was refused), so that
-// whoever started the program can tell the two apart.
+class DemoSession;
+struct EntrySettings;
+
+// The walk of one run. It starts from settings->start (none: the defaults,
+// with which the start-up is the one of a walk without settings) and leaves
+// what it ended with in settings->atEnd; a demo session, when given, is
+// called at its seams (app/demo_session.h). Returns 0 when the walk ended as
+// asked (Escape, or the window closed), 1 when it ended on a failure whose
+// message it showed (a start-up step, or a display mode that was refused),
+// so that whoever started the program can tell the two apart.
+int runWalk(platform::InstanceHandle instance, EntrySettings* settings, DemoSession* demo);
+
+// The plain walk from the defaults: runWalk without settings or demo. Only
+// the instance handle is used.
 int WinMain(platform::InstanceHandle instance, platform::InstanceHandle previousInstance,
             const char* commandLine, int showCommand);
 

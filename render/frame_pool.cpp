@@ -229,7 +229,7 @@ void FramePool::work(int participant) {
   }
 }
 
-int defaultDrawingThreads() { return std::clamp(platform::usableProcessorCount(), 1, 8); }
+int defaultDrawingThreads() { return std::clamp(platform::usableProcessorCount(), 1, FramePool::kMostDefaultThreads); }
 
 FramePool& framePool() {
   static FramePool pool(defaultDrawingThreads());

@@ -122,6 +122,8 @@ class FramePool {
  public:
   // The most threads a pool draws with, the caller included.
   static constexpr int kMaxThreads = 64;
+  // The most the default takes, however many processors there are.
+  static constexpr int kMostDefaultThreads = 8;
 
   using Task = void (*)(void* context, int participant);
 
@@ -297,7 +299,8 @@ T FramePool::parallelReduce(int items, int grain, const T& identity, const Body&
 FramePool& framePool();
 
 // The default number of drawing threads: the processors this process may run
-// on (its affinity mask and its CPU quota), at most 8.
+// on (its affinity mask and its CPU quota), at most
+// FramePool::kMostDefaultThreads.
 int defaultDrawingThreads();
 
 // The number of threads the renderer draws with (1 .. FramePool::kMaxThreads;
