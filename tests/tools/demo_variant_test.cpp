@@ -124,8 +124,8 @@ TEST(DemoVariant, HoldsADesktopWalkAtAFixedModeByTheWalksOwnKeys) {
 }
 
 // With --desktop the walk starts in the desktop mode at the given size, in
-// the second format even when it was read from the first (which has no
-// desktop mode); without it, a size that is no display mode is refused.
+// the second format when it was read from the first (which has no desktop
+// mode); without it, a size that is no display mode is refused.
 // --frames keeps the first frames only.
 TEST(DemoVariant, HoldsAWalkInTheDesktopModeAtAnySize) {
   fixture::TempDir dir;
@@ -138,7 +138,7 @@ TEST(DemoVariant, HoldsAWalkInTheDesktopModeAtAnySize) {
   ASSERT_EQ(result.status, 0);
   demo::Demo held;
   ASSERT_TRUE(demo::readDemoFile(out.c_str(), held)) << errorSink.lastMessage();
-  EXPECT_EQ(held.start.version, demo::kDemoVersion);
+  EXPECT_EQ(held.start.version, 2u);
   EXPECT_TRUE(held.start.desktopMode);
   EXPECT_EQ(held.start.width, 3840);
   EXPECT_EQ(held.start.height, 2160);

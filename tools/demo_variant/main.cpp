@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
   start.width = width;
   start.height = height;
   start.desktopMode = desktop;
-  // Only the second format starts in the desktop mode.
-  if (desktop) start.version = demo::kDemoVersion;
+  // The first format has no desktop mode: such a walk is written in the
+  // second, which every program that knows the desktop mode reads.
+  if (desktop && start.version < 2) start.version = 2;
   start.flipMode = present == 1;
   demo::DemoWriter writer;
   if (!writer.open(out, start)) {
