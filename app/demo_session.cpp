@@ -2,6 +2,7 @@
 #include "app/demo_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <iterator>
 
@@ -38,6 +39,7 @@ demo::DemoStart startStateOf(const MainLoop& loop) {
   // The controls in the thousandths their settings come in.
   start.mouseSensitivity = static_cast<int32_t>(std::lround(loop.mouse.sensitivity * 1000.0));
   start.padDeadZone = static_cast<int32_t>(std::lround(loop.pad.deadZone * 1000.0));
+  start.fov = static_cast<float>(loop.game.fieldOfView) / 1000.0f;
   for (size_t action = 0; action < demo::kDemoKeyCount; ++action) {
     start.keys[action] = static_cast<uint8_t>(loop.bindings.keys[action]);
   }
@@ -68,10 +70,14 @@ void putControls(const demo::DemoStart& start, MainLoop& loop) {
     const auto slot = static_cast<size_t>(action);
     loop.bindings.keys[action] = slot < demo::kDemoKeyCount ? uint32_t{start.keys[slot]} : uint32_t{platform::VK_NONE};
   }
-  // The view, the counter and the panel as they were when the format was
-  // made: the 4:3 field of view, the counter shown, no map, the panel in
-  // Russian without a pad.
-  loop.game.fieldOfView = Game::kDefaultFieldOfView;
+  // The view as the demo holds it: from the third format on, the field of
+  // view of its header and the desktop mode's distance of today; before,
+  // the 4:3 field of view and height x 4 / 3 whatever the width. The
+  // counter, the hint and the panel as they were when the formats were
+  // made: shown, no map, the 4:3 panel in Russian without a pad.
+  loop.game.classicProjection = start.version < 3;
+  loop.game.fieldOfView = start.version >= 3 ? static_cast<int32_t>(std::lround(start.fieldOfView() * 1000.0))
+                                             : Game::kDefaultFieldOfView;
   loop.game.hudHidden = false;
   loop.game.mapVisible = false;
   loop.game.mapHeadingUp = false;
@@ -96,5 +102,34 @@ void restoreOutsideDemo(const OutsideDemo& kept, MainLoop& loop) {
   loop.game.mapHeadingUp = kept.mapHeadingUp;
   loop.game.language = kept.language;
   loop.game.classicPictures = false;
+  loop.game.classicProjection = false;
   loop.demoPictures = false;
+}
+
+bool demoLevelOf(const Game& game, bool keepCamera, demo::DemoLevel& out) {
+  if (game.currentLevel.source.empty()) return false;
+  out = demo::DemoLevel{};
+  out.keepCamera = keepCamera;
+  out.text = game.currentLevel.source;
+  for (const Game::TextureSize& texture : game.levelTextures) {
+    out.textures.push_back(demo::DemoTexture{static_cast<uint8_t>(texture.code), texture.file,
+                                             static_cast<uint16_t>(texture.width), static_cast<uint16_t>(texture.height)});
+  }
+  return true;
+}
+
+bool putDemoLevel(const demo::DemoLevel& level, const std::string& where, Game& game, std::string& fault) {
+  level::Level read;
+  if (!level::parseLevel(level.text.data(), level.text.size(), where, read, fault)) return false;
+  if (!game.useLevel(read, level.keepCamera, fault, false)) return false;
+  for (const demo::DemoTexture& recorded : level.textures) {
+    for (const Game::TextureSize& here : game.levelTextures) {
+      if (static_cast<uint8_t>(here.code) != recorded.code) continue;
+      if (here.width != recorded.width || here.height != recorded.height) {
+        std::fprintf(stderr, "vantorel: %s: texture '%s' is %dx%d here, %ux%u when recorded\n", where.c_str(),
+                     recorded.name.c_str(), here.width, here.height, recorded.width, recorded.height);
+      }
+    }
+  }
+  return true;
 }

@@ -131,7 +131,7 @@ float Game::projectionDistance() const {
   // Exact in floats for every height: 480 x 4 / 3 is 640.0. A tall window
   // keeps the width's distance and gains above and below.
   const float fourThirds = static_cast<float>(screen->height) * 4.0f / 3.0f;
-  if (classicPictures) return fourThirds;
+  if (classicProjection) return fourThirds;
   const float distance = std::min(fourThirds, static_cast<float>(screen->width));
   if (fieldOfView == kDefaultFieldOfView) return distance;
   // Half the width at this distance spans half the field of view; the

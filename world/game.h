@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "lib/walk/display_modes.h"
 #include "lib/walk/ranges.h"
 #include "world/floor.h"
+#include "world/level_file.h"
 #include "world/map.h"
 #include "world/render_tables.h"
 
@@ -43,6 +46,18 @@ class Game {
   bool drawSceneBanded(KRVSurface* target);
   bool prepareBands(KRVSurface* target);
   void buildRowTable(KRVSurface* target);
+
+  // Puts a level read from a file in place of the one the walk is on: its
+  // textures are loaded first (each looked up beside the level file, then
+  // as the built-in level's are), and only when every texture the file names
+  // loaded does anything change. The camera stays where it is when
+  // keepCamera is set and it stands free in the new grid, else it goes to
+  // the level's start. False with the fault line ("FILE:LINE:COLUMN: what")
+  // in fault; the walk then stays on the level it had.
+  // With namedTexturesRequired off (a demo played on a machine that may
+  // lack them), a named texture that cannot be loaded leaves its walls
+  // empty instead, as a default one does.
+  bool useLevel(const level::Level& newLevel, bool keepCamera, std::string& fault, bool namedTexturesRequired = true);
 
   // The help and settings panel, laid out for the screen's size.
   bool buildHelpPanel(KRVSurface* target, int x0, int y0);
@@ -129,15 +144,29 @@ class Game {
   // A line drawn over the view near its foot (a notice), or none.
   const char* noticeText = nullptr;
 
-  // The walk as demos of the first formats show it: the desktop mode's
-  // distance height x 4 / 3 whatever the width, texts grown with the height
-  // alone, the 4:3 panel with its own key names and the hint at its place.
-  // Set while such a demo is recorded or played.
+  // The walk as demos show it: texts grown with the height alone, the 4:3
+  // panel with its own key names and the hint at its place; set while a
+  // demo is recorded or played. With classicProjection (demos of the first
+  // two formats) also the desktop mode's distance height x 4 / 3 whatever
+  // the width.
   bool classicPictures = false;
+  bool classicProjection = false;
 
   // The projection distance for the screen's size (viewWidth): in the
   // desktop mode min(height x 4 / 3, width), so that no shape sees less
   // across than a 4:3 mode, then narrowed or widened to the field of view.
+  // The level the walk is on, as read (empty source and no cells: the
+  // built-in one), with the sizes its textures loaded at.
+  level::Level currentLevel;
+  struct TextureSize {
+    char code = 0;  // 0: the floor
+    std::string file;
+    int width = 0;
+    int height = 0;
+  };
+  std::vector<TextureSize> levelTextures;
+
+  // The projection distance for the screen's size (viewWidth).
   float projectionDistance() const;
   // How many pixels one pixel of the counter, hint and panel texts takes.
   int textScale() const;

@@ -1,8 +1,10 @@
 // The walk's actions and their default keys, written once: the key
-// bindings, the [keys] section of the settings file, the demo header's key
-// bytes and the manual's list all expand this table. The order is part of
-// the demo format (a header holds one key per action in this order), so a
-// new action goes at the end.
+// bindings, the [keys] section of the settings file and the demo header's
+// key bytes expand this table. The order is part of the demo format (a
+// header holds one key per action in this order), so a new action goes at
+// the end; the bindings and the [keys] section take it up from here, and
+// the demo format says how many actions its header holds (kDemoKeyCount in
+// lib/demo/demo_format.h).
 #pragma once
 
 #include <cstddef>
