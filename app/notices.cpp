@@ -9,10 +9,9 @@
 void Notices::say(const std::string& text) { sayAt(text, platform::realClockNanoseconds()); }
 
 void Notices::sayAt(const std::string& text, int64_t now) {
-  bool repeat;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    repeat = count > 0 && now < until && text == line;
+    const bool repeat = count > 0 && now < until && text == line;
     if (repeat) {
       ++count;
     } else {
@@ -21,7 +20,8 @@ void Notices::sayAt(const std::string& text, int64_t now) {
     }
     until = now + kShownNanoseconds;
   }
-  if (!repeat) std::fprintf(stderr, "vantorel: %s\n", text.c_str());
+  // The terminal keeps every line, as a log does.
+  std::fprintf(stderr, "vantorel: %s\n", text.c_str());
 }
 
 const char* Notices::shown(int64_t now) {

@@ -1,7 +1,8 @@
 // Notices: one line for the player, written on stderr ("vantorel: LINE")
 // and drawn over the view for about three seconds, so that a player in a
 // full-screen walk sees what a terminal would show. The same line said again
-// while it is shown is folded into it ("LINE (x3)") and not written again.
+// while it is shown is folded into it on the screen ("LINE (x3)"); the
+// terminal gets every line.
 // Any thread may say a line; the frame reads the one to draw.
 #pragma once
 

@@ -215,8 +215,9 @@ void setFullscreen(NativeWindow& window, bool fullscreen, int width, int height)
 }
 
 void showNative(NativeWindow& window) {
+  // A window is fitted to the screen with its frame once its renderer is
+  // made (rendererMade): SDL may make the window again for it.
   SDL_ShowWindow(sdlWindowOf(window));
-  if (window.style == WS_OVERLAPPEDWINDOW) keepFrameOnScreen(sdlWindowOf(window));
   SDL_RaiseWindow(sdlWindowOf(window));
 }
 
