@@ -36,8 +36,10 @@ std::string manualEntry(const std::string& page, const std::string& option) {
   std::string escaped;
   for (const char c : option) escaped += c == '-' ? std::string("\\\\-") : std::string(1, c);
   std::smatch found;
-  if (!std::regex_search(page, found, std::regex("\n\\.B[IR]? " + escaped + "[ \n]"))) return "";
-  const size_t start = static_cast<size_t>(found.position(0)) + 1;
+  // The option's own entry: its tag line right after a .TP, not a mention of
+  // the option inside another entry's text.
+  if (!std::regex_search(page, found, std::regex("\n\\.TP\n\\.B[IR]? " + escaped + "[ \n]"))) return "";
+  const size_t start = static_cast<size_t>(found.position(0)) + 5;
   const size_t end = std::min(page.find("\n.TP", start), page.find("\n.PP", start));
   std::string entry = page.substr(start, end - start);
   entry = std::regex_replace(entry, std::regex("\\\\f[BIR]"), "");
