@@ -10,6 +10,7 @@
 #include "app/pool_slices.h"
 #include "app/run_settings.h"
 #include "app/screenshot.h"
+#include "app/walk_level.h"
 #include "lib/settings/settings_text.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
@@ -62,6 +63,15 @@ int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* 
 
   // Texture loads that fail leave their walls empty; start-up goes on.
   Game* game = new Game(&screen);
+  // A level asked for must come whole, its named textures with it.
+  const level::Level* startLevel = entryLevel();
+  std::string levelFault;
+  if (startLevel != nullptr && !game->useLevel(*startLevel, false, levelFault)) {
+    errorSink.report("%s", levelFault.c_str());
+    showError();
+    delete game;
+    return 1;
+  }
   platform::hideCursor();
 
   ScreenshotWriter screenshots;
@@ -69,6 +79,10 @@ int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* 
   shareSlicesWithThePool(true);
   putWalkValues(loop, values);
   loop.screenshots = &screenshots;
+  LiveLevels liveLevels;
+  liveLevels.begin(startLevel);
+  loop.levels = &liveLevels;
+  loop.liveLevels = &liveLevels;
   const int startMode = walkValue(values, "display_mode").number;
   int status = 0;
   if (startMode != loop.game.displayMode && !loop.setDisplayMode(startMode)) {

@@ -740,20 +740,55 @@ TEST_F(Demos, TheShippedWalkPlaysAsBefore) {
   EXPECT_EQ(play(second, false), pictures);
 }
 
+// Under ThreadSanitizer a frame costs some forty times as much: there the
+// walk's first kFramesUnderThreadSanitizer frames are played, elsewhere the
+// whole walk.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kWholeWalk = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kWholeWalk = false;
+#else
+constexpr bool kWholeWalk = true;
+#endif
+#else
+constexpr bool kWholeWalk = true;
+#endif
+constexpr size_t kFramesUnderThreadSanitizer = 600;
+
 // The shipped walk, every frame of it, shows the pictures it always showed:
-// one hash over all of them, as this program drew them when the hash was
-// taken. A change to any pixel rule, start setting, default key or display
-// mode the walk goes through shows here.
+// one hash over all of them (and one over the first 600), as this
+// program drew them when the hashes were taken. A change to any pixel rule,
+// start setting, default key or display mode the walk goes through shows
+// here.
 TEST_F(Demos, TheShippedWalkShowsTheSamePicturesThroughout) {
-  const std::vector<PresentedPicture> pictures =
-      play(VANTOREL_WALK_DEMO, false, nullptr, nullptr, nullptr, presentedPictureByWords, 6000);
-  ASSERT_EQ(pictures.size(), 5650u);
-  uint64_t all = 14695981039346656037ull;
-  std::set<std::pair<int, int>> sizes;
-  for (const PresentedPicture& picture : pictures) {
-    all = (all ^ picture.hash) * 1099511628211ull;
-    sizes.insert({picture.width, picture.height});
+  std::string path = VANTOREL_WALK_DEMO;
+  if (!kWholeWalk) {
+    demo::Demo walk;
+    ASSERT_TRUE(demo::readDemoFile(VANTOREL_WALK_DEMO, walk)) << errorSink.lastMessage();
+    walk.frames.resize(kFramesUnderThreadSanitizer);
+    path = dir.file("first.demo");
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), walk.start));
+    for (const demo::DemoFrame& frame : walk.frames) {
+      ASSERT_TRUE(writer.addFrame(frame.stepNanoseconds, frame.mouseX, &walk.messages[frame.firstMessage],
+                                  frame.messageCount));
+    }
+    ASSERT_TRUE(writer.close());
   }
+  const std::vector<PresentedPicture> pictures =
+      play(path, false, nullptr, nullptr, nullptr, presentedPictureByWords, 6000);
+  ASSERT_EQ(pictures.size(), kWholeWalk ? 5650u : kFramesUnderThreadSanitizer);
+  uint64_t all = 14695981039346656037ull;
+  uint64_t first = all;
+  std::set<std::pair<int, int>> sizes;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    all = (all ^ pictures[i].hash) * 1099511628211ull;
+    if (i < kFramesUnderThreadSanitizer) first = all;
+    sizes.insert({pictures[i].width, pictures[i].height});
+  }
+  EXPECT_EQ(first, 7507426339947223445u);
+  if (!kWholeWalk) return;
   for (const std::pair<int, int>& mode : {std::pair{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 960}}) {
     EXPECT_EQ(sizes.count(mode), 1u) << mode.first << "x" << mode.second;
   }
@@ -992,4 +1027,125 @@ TEST(DemoTiming, StatisticsOfThePasses) {
   std::vector<int64_t> none;
   EXPECT_EQ(timingOf(none).frames, 0u);
   EXPECT_EQ(timingOf(none).framesPerSecond(), 0.0);
+}
+
+namespace {
+
+// A level of 12 x 6 cells: a hall with a pillar, the start in its west end
+// looking east (the camera looks along (-sin, cos) of its heading).
+const char kHallLevel[] =
+    "vantorel-level 1\n"
+    "name = A small hall\n"
+    "start = 1.5 2.5 4.712389\n"
+    "grid\n"
+    "111111111111\n"
+    "1..........1\n"
+    "1....2.....1\n"
+    "1..........1\n"
+    "1..........1\n"
+    "111111111111\n";
+
+// The same hall with its pillar moved, as saved again from an editor.
+const char kHallSavedAgain[] =
+    "vantorel-level 1\n"
+    "name = A small hall\n"
+    "start = 1.5 2.5 4.712389\n"
+    "grid\n"
+    "111111111111\n"
+    "1..........1\n"
+    "1..........1\n"
+    "1.......3..1\n"
+    "1..........1\n"
+    "111111111111\n";
+
+void writeText(const std::string& path, const char* text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+}  // namespace
+
+// A level dropped on the window during a recording loads at once and starts
+// at its start; the demo keeps it, so it plays the same pictures after the
+// file is gone.
+TEST_F(Demos, AWalkOnADroppedLevelPlaysWithoutTheLevelFile) {
+  const std::string level = dir.file("hall.level");
+  writeText(level, kHallLevel);
+  const std::string path = dir.file("dropped.demo");
+  std::vector<CameraAt> camera;
+  const auto recorded = record(
+      path,
+      [&](int drain) {
+        platform::advanceFakeClockNanoseconds(12'000'000);
+        if (drain == 3) headless::dropFile(level.c_str());
+        if (drain == 5) headless::postKeyDown(platform::VK_UP);
+        if (drain >= 10 && drain < 30) headless::moveMouse(7);
+        if (drain == 60) headless::postKeyDown(platform::VK_ESCAPE);
+      },
+      &camera);
+  ASSERT_EQ(recorded.size(), 60u);
+  // The third drain delivered the drop; the fourth pass put the level in
+  // place (camera[i] is the camera at drain i + 1).
+  EXPECT_EQ(camera[2].x, 4000.0f);
+  EXPECT_EQ(camera[3].x, 1.5f * 1024.0f);
+  EXPECT_EQ(camera[3].y, 2.5f * 1024.0f);
+
+  demo::Demo kept;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), kept)) << errorSink.lastMessage();
+  EXPECT_EQ(kept.start.version, 3u);
+  EXPECT_EQ(kept.startLevel, -1);
+  ASSERT_EQ(kept.levels.size(), 1u);
+  EXPECT_EQ(kept.levels[0].text, kHallLevel);
+  EXPECT_FALSE(kept.levels[0].keepCamera);
+  ASSERT_EQ(kept.levels[0].textures.size(), 3u);  // wall 1, wall 2, the floor
+  EXPECT_EQ(kept.frames[3].levelChange, 0);
+
+  std::filesystem::remove(level);
+  restart();
+  std::vector<CameraAt> replayedCamera;
+  const auto replayed = play(path, false, nullptr, &replayedCamera);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
+  EXPECT_EQ(replayedCamera.back().x, camera.back().x);
+  EXPECT_EQ(replayedCamera.back().y, camera.back().y);
+}
+
+// A save of the level file is walked at once, the camera staying where it
+// is; a faulty save keeps the level and says where the fault is; the demo
+// keeps every level put in place.
+TEST_F(Demos, SavesOfTheLevelFileAreWalkedAndKeptInTheDemo) {
+  const std::string level = dir.file("hall.level");
+  writeText(level, kHallLevel);
+  const std::string path = dir.file("saved.demo");
+  std::vector<CameraAt> camera;
+  std::vector<PresentedPicture> recorded;
+  testing::internal::CaptureStderr();
+  recorded = record(
+      path,
+      [&](int drain) {
+        platform::advanceFakeClockNanoseconds(12'000'000);
+        if (drain == 2) headless::dropFile(level.c_str());
+        if (drain == 6) headless::postKeyDown(platform::VK_UP);
+        if (drain == 12) writeText(level, "vantorel-level 1\nstart = 1.5 2.5 0\ngrid\n111\n1.\n111\n");
+        if (drain == 20) writeText(level, kHallSavedAgain);
+        if (drain == 40) headless::postKeyDown(platform::VK_ESCAPE);
+      },
+      &camera);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("vantorel: " + level + ":5:3: open cell on the border (row 1, column 2)"), std::string::npos)
+      << errors;
+  // The camera walked on through both saves.
+  EXPECT_GT(camera[25].x, camera[13].x);
+  EXPECT_GT(camera[13].x, 1.5f * 1024.0f);
+
+  demo::Demo kept;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), kept)) << errorSink.lastMessage();
+  ASSERT_EQ(kept.levels.size(), 2u);
+  EXPECT_EQ(kept.levels[1].text, kHallSavedAgain);
+  EXPECT_TRUE(kept.levels[1].keepCamera);
+
+  std::filesystem::remove(level);
+  restart();
+  const auto replayed = play(path, false);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
 }
