@@ -8,12 +8,16 @@
 #     window's least size taken from it, as a desktop may ignore it) shows
 #     nothing and keeps its way: widened again it shows the walk, and the
 #     walk never says that pictures went another way.
+# With an earlier build folder, each case's screen is also compared with the
+# one that build shows (what the screen showed before a change).
 # Every run has settings and pictures folders of its own.
-#   usage: real_window_present_test.sh BUILD_DIR
+#   usage: real_window_present_test.sh BUILD_DIR [EARLIER_BUILD_DIR]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: real_window_present_test.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: real_window_present_test.sh BUILD_DIR [EARLIER_BUILD_DIR]}" && pwd)
+earlier=""
+[ -n "${2:-}" ] && earlier=$(cd "$2" && pwd)
 for tool in Xvfb matchbox-window-manager openbox xdotool xprop xwininfo import convert compare; do
   command -v "$tool" >/dev/null || { echo "present window test: $tool is missing"; exit 1; }
 done
@@ -39,8 +43,9 @@ fail() {
 # Starts the walk with these options in the folder of the textures and waits
 # for its window; its id goes to $window.
 window=""
+program=$build/app/vantorel
 start_walk() {
-  x_session_launch "$work/game.log" env -C "$work" "$build/app/vantorel" "$@"
+  x_session_launch "$work/game.log" env -C "$work" "$program" "$@"
   window=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") || fail "no window for vantorel $*"
   timeout 5 xdotool windowactivate "$window" >/dev/null 2>&1 || true
   timeout 5 xdotool windowfocus "$window" >/dev/null 2>&1 || true
@@ -95,6 +100,15 @@ for entry in "${cases[@]}"; do
   differing=$(x_session_differing_pixels "$work/shot-1.png" "$work/shot-8.png")
   [ "$differing" = 0 ] || fail "$name: $differing pixels differ between 1 and 8 threads"
   echo "$name: the same screen at 1 and 8 threads"
+  [ -n "$earlier" ] || continue
+  program=$earlier/app/vantorel
+  start_walk --config "$work/case.conf" --mode "$mode" --threads 1
+  walk_shot "$work/shot-earlier.png" || fail "$name, the earlier build: no picture that holds still"
+  end_walk "$name, the earlier build"
+  program=$build/app/vantorel
+  differing=$(x_session_differing_pixels "$work/shot-1.png" "$work/shot-earlier.png")
+  [ "$differing" = 0 ] || fail "$name: $differing pixels differ from the earlier build's screen"
+  echo "$name: the same screen as the earlier build"
 done
 x_session_stop
 
