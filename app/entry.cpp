@@ -4,12 +4,16 @@
 // last reported message and ends the program.
 #include "app/entry.h"
 
+#include <string>
+
 #include "app/demo_session.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/notices.h"
 #include "app/pool_slices.h"
 #include "app/run_settings.h"
 #include "app/screenshot.h"
+#include "app/walk_level.h"
 #include "lib/settings/settings_text.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
@@ -62,6 +66,15 @@ int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* 
 
   // Texture loads that fail leave their walls empty; start-up goes on.
   Game* game = new Game(&screen);
+  // A level asked for must come whole, its named textures with it.
+  const level::Level* startLevel = entryLevel();
+  std::string levelFault;
+  if (startLevel != nullptr && !game->useLevel(*startLevel, false, levelFault)) {
+    errorSink.report("%s", levelFault.c_str());
+    showError();
+    delete game;
+    return 1;
+  }
   platform::hideCursor();
 
   ScreenshotWriter screenshots;
@@ -69,6 +82,16 @@ int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* 
   shareSlicesWithThePool(true);
   putWalkValues(loop, values);
   loop.screenshots = &screenshots;
+  LiveLevels liveLevels;
+  liveLevels.begin(startLevel);
+  loop.levels = &liveLevels;
+  loop.liveLevels = &liveLevels;
+  // The player in a full-screen walk does not see the terminal.
+  if (run != nullptr && run->unusedLines > 0) {
+    notices().say(run->unusedLines == 1 ? "1 line of the settings file was not used; stderr says why"
+                                        : std::to_string(run->unusedLines) +
+                                              " lines of the settings file were not used; stderr says why");
+  }
   const int startMode = walkValue(values, "display_mode").number;
   int status = 0;
   if (startMode != loop.game.displayMode && !loop.setDisplayMode(startMode)) {

@@ -13,6 +13,8 @@
 
 class DesktopSizeSource;
 class Game;
+class LevelChanges;
+class LiveLevels;
 class ScreenshotWriter;
 
 class MainLoop {
@@ -23,7 +25,8 @@ class MainLoop {
     modeRefused,   // a display-mode change failed; the caller shows the error
   };
 
-  explicit MainLoop(Game& game) : game(game) {}
+  // The game's panel and hint name the keys of these bindings.
+  explicit MainLoop(Game& game);
 
   // Runs until the loop ends: Escape, the window destroyed, or a refused mode.
   Outcome run();
@@ -59,6 +62,12 @@ class MainLoop {
   // Where the desktop mode's size comes from instead of the window (a demo
   // session); none: the window's drawable size.
   DesktopSizeSource* desktopSizes = nullptr;
+  // Where new levels come from at the start of each pass (dropped files,
+  // saves of the level file, or a demo's levels); none: the level stays.
+  LevelChanges* levels = nullptr;
+  // The walk's own level changes, which a recording notes; none in tests
+  // that drive the loop alone.
+  LiveLevels* liveLevels = nullptr;
   // The most frames per second while presenting by copy; 0 for no limit.
   int32_t fpsLimit = 0;
   // The threads that draw each frame; 0: the renderer's default.
@@ -67,9 +76,18 @@ class MainLoop {
   // measures the drawing, does not (unless its frame rate is limited).
   bool yieldEachFrame = true;
   FrameLimiter limiter;
+  // The pictures are a demo's (recorded or played): they show only what the
+  // demo's format holds, so no notices and no pad on the panel.
+  bool demoPictures = false;
+  // The language setting as given (app/language.h's LanguageChoice); the
+  // game holds the language it gives.
+  int32_t languageChoice = 0;
 
  private:
   bool leaveSeen() const;
+  // A notice, and the panel rebuilt, when a pad was connected or removed.
+  void notePads();
   bool desktopSize(int& width, int& height) const;
   bool leaveRequested = false;
+  int padsSeen = 0;
 };

@@ -5,14 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "lib/walk/display_modes.h"
+#include "lib/walk/ranges.h"
 #include "world/floor.h"
+#include "world/level_file.h"
 #include "world/map.h"
 #include "world/render_tables.h"
 
 class KRVScreen;
 class KRVSurface;
+struct KeyBindings;
 
 class Game {
  public:
@@ -42,8 +47,22 @@ class Game {
   bool prepareBands(KRVSurface* target);
   void buildRowTable(KRVSurface* target);
 
-  // The help and settings panel.
+  // Puts a level read from a file in place of the one the walk is on: its
+  // textures are loaded first (each looked up beside the level file, then
+  // as the built-in level's are), and only when every texture the file names
+  // loaded does anything change. The camera stays where it is when
+  // keepCamera is set and it stands free in the new grid, else it goes to
+  // the level's start. False with the fault line ("FILE:LINE:COLUMN: what")
+  // in fault; the walk then stays on the level it had.
+  // With namedTexturesRequired off (a demo played on a machine that may
+  // lack them), a named texture that cannot be loaded leaves its walls
+  // empty instead, as a default one does.
+  bool useLevel(const level::Level& newLevel, bool keepCamera, std::string& fault, bool namedTexturesRequired = true);
+
+  // The help and settings panel, laid out for the screen's size.
   bool buildHelpPanel(KRVSurface* target, int x0, int y0);
+  // The overhead map onto the surface.
+  void drawOverheadMap(KRVSurface* target);
 
   float eyeHeight;
   float viewWidth;
@@ -101,6 +120,51 @@ class Game {
   // Making them failed for the pair as it is: not tried again until the
   // pair is made anew (a new size, a new display mode).
   bool moreBandsRefused = false;
+
+  // The desktop mode's field of view across a 4:3 screen, in thousandths of
+  // a degree; kDefaultFieldOfView is the 4:3 modes' own (2 atan 1/2).
+  static constexpr int32_t kDefaultFieldOfView = walk::kFieldOfView.byDefault;
+  int32_t fieldOfView = kDefaultFieldOfView;
+
+  // What the texts drawn over the view show, set by the application: the
+  // keys as bound (none: the default keys), a pad is connected, the
+  // language (0 English, 1 Russian, in the order of app/language.h).
+  const KeyBindings* helpKeys = nullptr;
+  bool padConnected = false;
+  int32_t language = 0;
+  // The screen size helpSurface was laid out for.
+  int32_t helpBuiltWidth = 0;
+  int32_t helpBuiltHeight = 0;
+  // The frame counter and the hint are left out (the hud key).
+  bool hudHidden = false;
+  // The overhead map over the view (the map key); the walker's heading up
+  // instead of north.
+  bool mapVisible = false;
+  bool mapHeadingUp = false;
+  // A line drawn over the view near its foot (a notice), or none.
+  const char* noticeText = nullptr;
+
+  // The walk as demos show it: texts grown with the height alone, the 4:3
+  // panel with its own key names and the hint at its place; set while a
+  // demo is recorded or played. With classicProjection (demos of the first
+  // two formats) also the desktop mode's distance height x 4 / 3 whatever
+  // the width.
+  bool classicPictures = false;
+  bool classicProjection = false;
+
+  // The projection distance for the screen's size (viewWidth): in the
+  // desktop mode min(height x 4 / 3, width), so that no shape sees less
+  // across than a 4:3 mode, then narrowed or widened to the field of view.
+  // The level the walk is on, as read (empty source and no cells: the
+  // built-in one), with the sizes its textures loaded at.
+  level::Level currentLevel;
+  struct TextureSize {
+    char code = 0;  // 0: the floor
+    std::string file;
+    int width = 0;
+    int height = 0;
+  };
+  std::vector<TextureSize> levelTextures;
 
   // The projection distance for the screen's size (viewWidth).
   float projectionDistance() const;
