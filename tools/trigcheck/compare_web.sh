@@ -4,6 +4,10 @@
 #   usage: compare_web.sh [STRIDE]   (4099 unless given)
 #          compare_web.sh all [JOBS] (hashes of all 2^32 inputs, in JOBS parts)
 set -eu
+if ! command -v em++ > /dev/null || ! command -v node > /dev/null; then
+  echo "compare_web.sh: needs em++ and node (apt-get install emscripten nodejs)" >&2
+  exit 2
+fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 stride=${1:-4099}
 jobs=1

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "lib/cli/command_line.h"
+#include "lib/cli/value_setters.h"
 #include "lib/walk/trig.h"
 
 namespace {
@@ -119,42 +121,35 @@ void compareSlice(const Function& f, uint64_t begin, uint64_t step, Shared& shar
   if (shared.firstDiffering.size() > kListed) shared.firstDiffering.resize(kListed);
 }
 
-bool parseCount(const char* text, uint64_t& value) {
-  char* end = nullptr;
-  const unsigned long long parsed = std::strtoull(text, &end, 10);
-  if (end == text || *end != '\0' || parsed == 0 || parsed > 0xffffffffull) return false;
-  value = parsed;
-  return true;
-}
-
-int usage() {
-  std::fprintf(stderr, "usage: vantorel-trigcheck [--stride N] [--threads N]\n");
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint64_t stride = 1;
-  uint64_t threads = std::max(1u, std::thread::hardware_concurrency());
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--help") {
-      std::printf("usage: vantorel-trigcheck [--stride N] [--threads N]\n");
-      return 0;
-    }
-    uint64_t* target = option == "--stride" ? &stride : option == "--threads" ? &threads : nullptr;
-    if (target == nullptr || i + 1 >= argc || !parseCount(argv[i + 1], *target)) return usage();
-    ++i;
-  }
+  int stride = 1;
+  int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+  const cli::CommandLine line{
+      "vantorel-trigcheck",
+      "Compares walk::sine, cosine, tangent and arctangent with the C library's sinf,\n"
+      "cosf, tanf and atanf on every float bit pattern and prints, per function, how\n"
+      "many inputs differ (NaNs agree when both are NaN with the same sign; their\n"
+      "payloads are counted apart), the first of them and the largest difference.\n",
+      {{"--stride", "N", "compare every Nth bit pattern only (default 1: all 2^32)",
+        cli::integer(stride, 1, 0x7fffffff)},
+       {"--threads", "N", "compare on N threads, 1..64 (default: the processors)", cli::integer(threads, 1, 64)}},
+      {},
+      "Exit status: 0 when no input differs, 1 when one does, 2 for a usage error.\n"};
+  std::string problem;
+  const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
+  if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
 
   bool allAgree = true;
   for (const Function& f : kFunctions) {
     const auto start = std::chrono::steady_clock::now();
     Shared shared;
     std::vector<std::thread> workers;
-    for (uint64_t t = 0; t < threads; ++t) {
-      workers.emplace_back(compareSlice, std::cref(f), t * stride, threads * stride, std::ref(shared));
+    const uint64_t step = static_cast<uint64_t>(stride);
+    const uint64_t count = static_cast<uint64_t>(threads);
+    for (uint64_t t = 0; t < count; ++t) {
+      workers.emplace_back(compareSlice, std::cref(f), t * step, count * step, std::ref(shared));
     }
     for (std::thread& worker : workers) worker.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
