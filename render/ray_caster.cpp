@@ -102,7 +102,7 @@ bool prepareRays(Map& map, const KRVSurface& target, RayFrame& frame) {
     for (int32_t i = 0; i < columns; ++i) {
       const float t = static_cast<float>(i - columns / 2);
       map.columnRays[i].angleOffset = kHalfPi - walk::arctangent(t / camera.viewWidth);
-      map.columnRays[i].distanceFactor = std::hypot(camera.viewWidth, t);
+      map.columnRays[i].distanceFactor = walk::hypotenuse(camera.viewWidth, t);
     }
   }
   return true;

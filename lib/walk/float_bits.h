@@ -19,6 +19,10 @@ inline float toFloat(uint32_t u) {
   return x;
 }
 
+// The top 12 bits of |x|: sign cleared, the exponent and 3 mantissa bits;
+// the size tests of the sine, cosine and tangent compare these.
+inline uint32_t top12(float x) { return (of(x) >> 20) & 0x7ff; }
+
 // A NaN input comes back quiet (bit 22 set) with its sign and payload, as an
 // x86 arithmetic operation returns it; built on the bits so that a runtime
 // free to choose its own NaNs gives the same.

@@ -8,6 +8,10 @@
 
 namespace walk::reduction {
 
+// reduceModerate serves sizes whose top 12 bits (bits::top12) are below
+// this, |x| < 120; reduceLarge the finite ones above.
+inline constexpr uint32_t kTop12Moderate = 0x42f;
+
 // 2/pi scaled by 2^24, so that the quadrant lands in bits 24 .. 31 of the
 // truncated product; pi/2 to double precision.
 inline constexpr double kTwoOverPiScaled = 0x1.45F306DC9C883p+23;

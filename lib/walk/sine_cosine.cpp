@@ -31,12 +31,8 @@ constexpr SineCosinePolynomial kPolynomials[2] = {
 // The sign of the sine in quadrants 0 .. 3.
 constexpr double kQuadrantSign[4] = {1.0, -1.0, -1.0, 1.0};
 
-// The top 12 bits of |x|: sign cleared, the exponent and 3 mantissa bits.
-uint32_t top12(float x) { return (bits::of(x) >> 20) & 0x7ff; }
-
 constexpr uint32_t kTop12QuarterPi = 0x3f4;  // |x| below 0.75
 constexpr uint32_t kTop12Tiny = 0x398;       // |x| below 2^-12
-constexpr uint32_t kTop12Fast = 0x42f;       // |x| below 120
 constexpr uint32_t kTop12Infinity = 0x7f8;
 
 // The sine polynomial at x for an even quadrant, the cosine one for an odd.
@@ -59,8 +55,8 @@ float evaluate(double x, double x2, const SineCosinePolynomial& p, int quadrant)
 // Sine (cosineShift 0) or cosine (cosineShift 1) of a float at or above
 // 0.75 in size, finite or not.
 float reducedSineOrCosine(float y, int cosineShift) {
-  const uint32_t top = top12(y);
-  if (top < kTop12Fast) {
+  const uint32_t top = bits::top12(y);
+  if (top < reduction::kTop12Moderate) {
     int n = 0;
     const double x = reduction::reduceModerate(y, true, n);
     const double s = kQuadrantSign[n & 3];
@@ -83,8 +79,8 @@ float reducedSineOrCosine(float y, int cosineShift) {
 }  // namespace
 
 float sine(float y) {
-  if (top12(y) < kTop12QuarterPi) {
-    if (top12(y) < kTop12Tiny) return y;  // sin x rounds to x
+  if (bits::top12(y) < kTop12QuarterPi) {
+    if (bits::top12(y) < kTop12Tiny) return y;  // sin x rounds to x
     const double x = y;
     return evaluate(x, x * x, kPolynomials[0], 0);
   }
@@ -92,8 +88,8 @@ float sine(float y) {
 }
 
 float cosine(float y) {
-  if (top12(y) < kTop12QuarterPi) {
-    if (top12(y) < kTop12Tiny) return 1.0f;  // cos x rounds to 1
+  if (bits::top12(y) < kTop12QuarterPi) {
+    if (bits::top12(y) < kTop12Tiny) return 1.0f;  // cos x rounds to 1
     const double x = y;
     return evaluate(x, x * x, kPolynomials[0], 1);
   }

@@ -1,7 +1,8 @@
 // Tangent of a float: the argument is reduced by pi/2 in double and split
 // into a float head and tail, then an odd polynomial in float arithmetic
-// gives tan or -1/tan of the reduced angle. The constants and every operation are those
-// of the C library the desktop walk was built on, so both give the same bits.
+// gives tan or -1/tan of the reduced angle. The constants and every
+// operation are those of the C library the desktop walk was built on, so
+// both give the same bits.
 #include <cstdint>
 
 #include "lib/walk/float_bits.h"
@@ -11,17 +12,12 @@
 namespace walk {
 namespace {
 
-// The top 12 bits of |x|: sign cleared, the exponent and 3 mantissa bits.
-uint32_t top12(float x) { return (bits::of(x) >> 20) & 0x7ff; }
-
-constexpr uint32_t kTop12Fast = 0x42f;  // |x| below 120
-
 // x minus the nearest multiple n of pi/2 as y[0] + y[1], and n; x finite.
 // The remainder is formed in double and split into two floats.
 int reduceByHalfPi(float x, float* y) {
   int n = 0;
   double r = 0.0;
-  if (top12(x) < kTop12Fast) {
+  if (bits::top12(x) < reduction::kTop12Moderate) {
     r = reduction::reduceModerate(x, false, n);
   } else {
     const uint32_t xi = bits::of(x);
@@ -43,15 +39,13 @@ constexpr float kT[] = {
 
 float absolute(float x) { return bits::toFloat(bits::of(x) & 0x7fffffffu); }
 
-// tan(x + y) for |x + y| <= pi/4 when odd is 1, -1/tan(x + y) when odd is -1.
+// tan(x + y) for |x + y| <= pi/4 when iy is 1, -1/tan(x + y) when iy is -1.
 float tangentKernel(float x, float y, int iy) {
   const int32_t hx = static_cast<int32_t>(bits::of(x));
   const int32_t ix = hx & 0x7fffffff;
-  if (ix < 0x39000000) {  // below 2^-13: tan x rounds to x (or -1/x)
-    if (static_cast<int>(x) == 0) {
-      if ((ix | (iy + 1)) == 0) return 1.0f / absolute(x);
-      return iy == 1 ? x : -1.0f / x;
-    }
+  if (ix < 0x39000000) {  // below 2^-13: tan x rounds to x
+    if (iy == 1) return x;
+    return ix == 0 ? 1.0f / absolute(x) : -1.0f / x;
   }
   if (ix >= 0x3f2ca140) {  // at or above 0.6744: tan(pi/4 - x) instead
     if (hx < 0) {

@@ -17,7 +17,7 @@ if [ "$stride" = all ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-sources=("$root/tools/trigcheck/print_results.cpp" "$root"/lib/walk/{sine_cosine,tangent,arctangent}.cpp)
+sources=("$root/tools/trigcheck/print_results.cpp" "$root"/lib/walk/{sine_cosine,tangent,arctangent,hypotenuse}.cpp)
 flags=(-std=c++20 -O2 -ffp-contract=off -I"$root")
 
 g++ "${flags[@]}" "${sources[@]}" -o "$work/native"
@@ -35,8 +35,8 @@ for ((k = 0; k < jobs; ++k)); do
   cat "$work/native.$k" >> "$work/native.txt"
   cat "$work/web.$k" >> "$work/web.txt"
 done
-tail -n 1 "$work/native.txt" | sed 's/^/native: /'
-tail -n 1 "$work/web.txt" | sed 's/^/web:    /'
+grep -h 'hash' "$work/native.txt" | sed 's/^/native: /'
+grep -h 'hash' "$work/web.txt" | sed 's/^/web:    /'
 if cmp -s "$work/native.txt" "$work/web.txt"; then
   echo "the same bits: $(wc -l < "$work/native.txt") lines"
 else

@@ -6,8 +6,9 @@
 // A result differs when its bits differ; two NaNs agree when both are NaN
 // with the same sign (their payloads are counted apart). The first
 // differing inputs are listed with both results and the distance in units
-// in the last place. Exit status 0 when nothing differs, 1 when something
-// does, 2 for a usage error.
+// in the last place. The hypotenuse follows, on the pairs the column rays
+// use and on 2^30 random pairs (fewer with --stride). Exit status 0 when nothing differs, 1 when
+// something does, 2 for a usage error.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lib/cli/command_line.h"
@@ -45,6 +47,12 @@ int64_t ordered(float x) {
   const uint32_t u = bitsOf(x);
   return (u >> 31) != 0 ? -static_cast<int64_t>(u & 0x7fffffffu) : static_cast<int64_t>(u);
 }
+
+bool isNaN(uint32_t u) { return (u & 0x7fffffffu) > 0x7f800000u; }
+
+// Both NaN with the same sign, read on the bits: the compiler takes a
+// hypotenuse to be non-negative and would fold its signbit to 0.
+bool sameSignNaNs(uint32_t a, uint32_t b) { return isNaN(a) && isNaN(b) && (a >> 31) == (b >> 31); }
 
 struct Function {
   const char* name;
@@ -92,7 +100,7 @@ void compareSlice(const Function& f, uint64_t begin, uint64_t step, Shared& shar
     const uint32_t ua = bitsOf(a);
     const uint32_t ub = bitsOf(b);
     if (ua == ub) continue;
-    if (std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b)) {
+    if (sameSignNaNs(ua, ub)) {
       ++tally.payloads;
       continue;
     }
@@ -121,6 +129,76 @@ void compareSlice(const Function& f, uint64_t begin, uint64_t step, Shared& shar
   if (shared.firstDiffering.size() > kListed) shared.firstDiffering.resize(kListed);
 }
 
+
+// The pairs of the column rays: the projection distance of every screen
+// size up to 16384 (the width, or four thirds of the height) with every
+// column offset up to half that width; then random bit patterns, NaNs and
+// infinities among them (every stride-th distance, 2^30 / stride random
+// pairs). Returns whether none differs.
+bool compareHypotenuse(uint64_t threads, uint64_t stride) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<float> distances;
+  for (int i = 1; i <= 16384; ++i) {
+    distances.push_back(static_cast<float>(i));
+    distances.push_back(static_cast<float>(i) * 4.0f / 3.0f);
+  }
+  std::sort(distances.begin(), distances.end());
+  distances.erase(std::unique(distances.begin(), distances.end()), distances.end());
+  const uint64_t randomPairs = (uint64_t{1} << 30) / stride + 1;
+  std::atomic<uint64_t> inputs{0};
+  std::atomic<uint64_t> differ{0};
+  std::atomic<uint64_t> payloads{0};
+  std::mutex lock;
+  std::vector<std::pair<uint32_t, uint32_t>> listed;
+  auto compare = [&](float x, float y, uint64_t& count, uint64_t& differing, uint64_t& nans) {
+    ++count;
+    const float a = walk::hypotenuse(x, y);
+    const float b = std::hypot(x, y);
+    if (bitsOf(a) == bitsOf(b)) return;
+    if (sameSignNaNs(bitsOf(a), bitsOf(b))) {
+      ++nans;
+      return;
+    }
+    ++differing;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (listed.size() < kListed) listed.emplace_back(bitsOf(x), bitsOf(y));
+  };
+  std::vector<std::thread> workers;
+  for (uint64_t t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      uint64_t count = 0, differing = 0, nans = 0;
+      for (uint64_t d = t * stride; d < distances.size(); d += threads * stride) {
+        const int half = static_cast<int>(distances[d] / 2.0f) + 1;
+        for (int column = -half; column <= half; ++column) {
+          compare(distances[d], static_cast<float>(column), count, differing, nans);
+        }
+      }
+      // A 64-bit linear congruential sequence, its high half as two floats.
+      uint64_t state = 0x9e3779b97f4a7c15ull * (t + 1);
+      for (uint64_t i = t; i < randomPairs; i += threads) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const uint64_t high = state >> 32;
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        compare(floatOf(static_cast<uint32_t>(high)), floatOf(static_cast<uint32_t>(state >> 32)), count,
+                differing, nans);
+      }
+      inputs += count;
+      differ += differing;
+      payloads += nans;
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("hypotenuse: %llu pairs, %llu differ, %llu NaN payloads differ, %.1f s\n",
+              static_cast<unsigned long long>(inputs.load()), static_cast<unsigned long long>(differ.load()),
+              static_cast<unsigned long long>(payloads.load()), seconds);
+  for (const auto& [x, y] : listed) {
+    std::printf("  %08x, %08x: ours %08x, library %08x\n", x, y, bitsOf(walk::hypotenuse(floatOf(x), floatOf(y))),
+                bitsOf(std::hypot(floatOf(x), floatOf(y))));
+  }
+  return differ.load() == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,7 +209,8 @@ int main(int argc, char** argv) {
       "Compares walk::sine, cosine, tangent and arctangent with the C library's sinf,\n"
       "cosf, tanf and atanf on every float bit pattern and prints, per function, how\n"
       "many inputs differ (NaNs agree when both are NaN with the same sign; their\n"
-      "payloads are counted apart), the first of them and the largest difference.\n",
+      "payloads are counted apart), the first of them and the largest difference;\n"
+      "then walk::hypotenuse against hypotf on the column rays' pairs and random pairs.\n",
       {{"--stride", "N", "compare every Nth bit pattern only (default 1: all 2^32)",
         cli::integer(stride, 1, 0x7fffffff)},
        {"--threads", "N", "compare on N threads, 1..64 (default: the processors)", cli::integer(threads, 1, 64)}},
@@ -168,5 +247,6 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
+  allAgree = compareHypotenuse(static_cast<uint64_t>(threads), static_cast<uint64_t>(stride)) && allAgree;
   return allAgree ? 0 : 1;
 }

@@ -1,13 +1,14 @@
 // The walk's own trigonometry against the C library's float functions, on
-// a dense sample of all floats and on the edges of every branch, and
-// against fixed results that hold on every build (the web build runs the
-// same table). tools/trigcheck makes the full comparison over all 2^32.
+// a dense sample of all floats and on the edges of every branch, the
+// hypotenuse on the column rays' pairs and random ones, and fixed results
+// that hold on every build. vantorel-trigcheck makes the full comparison.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "lib/walk/trig.h"
@@ -26,10 +27,15 @@ float floatOf(uint32_t u) {
   return x;
 }
 
-// Equal bits, or both NaN with the same sign.
+bool isNaN(uint32_t u) { return (u & 0x7fffffffu) > 0x7f800000u; }
+
+// Equal bits, or both NaN with the same sign. Read on the bits: the compiler
+// takes a hypotenuse to be non-negative and would fold its signbit to 0.
 bool agree(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-  return bitsOf(a) == bitsOf(b);
+  const uint32_t ua = bitsOf(a);
+  const uint32_t ub = bitsOf(b);
+  if (isNaN(ua) || isNaN(ub)) return isNaN(ua) && isNaN(ub) && (ua >> 31) == (ub >> 31);
+  return ua == ub;
 }
 
 struct Function {
@@ -190,6 +196,61 @@ TEST(Trigonometry, NaNsAndInfinitiesGiveFixedNaNs) {
     EXPECT_EQ(bitsOf(walk::cosine(x)), c.periodic) << std::hex << c.x;
     EXPECT_EQ(bitsOf(walk::tangent(x)), c.periodic) << std::hex << c.x;
     EXPECT_EQ(bitsOf(walk::arctangent(x)), c.atan) << std::hex << c.x;
+  }
+}
+
+// The hypotenuse on the column rays' pairs (projection distances of screen
+// sizes with their column offsets, thinned), on pseudo-random bit patterns
+// and on the edges: zeros, subnormals, the largest floats, infinities
+// against NaNs either way round, signalling NaNs.
+TEST(Hypotenuse, AgreesWithTheCLibraryOnTheColumnRaysAndOnRandomPairs) {
+  std::vector<std::pair<float, float>> pairs;
+  for (int size = 1; size <= 16384; size += 7) {
+    for (const float distance : {static_cast<float>(size), static_cast<float>(size) * 4.0f / 3.0f}) {
+      const int half = static_cast<int>(distance / 2.0f) + 1;
+      for (int column = -half; column <= half; column += 13) pairs.emplace_back(distance, static_cast<float>(column));
+    }
+  }
+  uint64_t state = 1;
+  for (int i = 0; i < 1 << 20; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto x = static_cast<uint32_t>(state >> 32);
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    pairs.emplace_back(floatOf(x), floatOf(static_cast<uint32_t>(state >> 32)));
+  }
+  const uint32_t edges[] = {0x00000000, 0x80000000, 0x00000001, 0x007fffff, 0x00800000, 0x3f800000, 0x5f800000,
+                            0x7f7fffff, 0x7f800000, 0xff800000, 0x7fc00000, 0xffc00001, 0x7f800001, 0xff800001};
+  for (const uint32_t x : edges) {
+    for (const uint32_t y : edges) pairs.emplace_back(floatOf(x), floatOf(y));
+  }
+  int differing = 0;
+  for (const auto& [x, y] : pairs) {
+    const float ours = walk::hypotenuse(x, y);
+    const float library = std::hypot(x, y);
+    if (agree(ours, library)) continue;
+    if (++differing <= 5) {
+      ADD_FAILURE() << std::hex << bitsOf(x) << ", " << bitsOf(y) << ": ours " << bitsOf(ours) << ", library "
+                    << bitsOf(library);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "over " << pairs.size() << " pairs";
+}
+
+TEST(Hypotenuse, GivesFixedResultsForInfinitiesAndNaNs) {
+  struct Case {
+    uint32_t x, y, length;
+  };
+  const Case cases[] = {
+      {0x40400000, 0x40800000, 0x40a00000},  // 3, 4: 5
+      {0x7f7fffff, 0x7f7fffff, 0x7f800000},  // past the largest float: infinity
+      {0x7f800000, 0x7fc00000, 0x7f800000},  // an infinity wins over a quiet NaN
+      {0xffc00001, 0xff800000, 0x7f800000},
+      {0x7f800001, 0x7f800000, 0x7fc00001},  // but not over a signalling one
+      {0x3f800000, 0xffc00002, 0xffc00002},  // NaNs alone come back quiet
+      {0xff800003, 0x7fc00000, 0xffc00003},  // the first of two
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bitsOf(walk::hypotenuse(floatOf(c.x), floatOf(c.y))), c.length) << std::hex << c.x << ", " << c.y;
   }
 }
 
