@@ -9,7 +9,6 @@
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/run_settings.h"
-#include "app/screenshot.h"
 #include "lib/settings/settings_text.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
@@ -35,7 +34,11 @@ void showError(const char* detail) {
 
 void setNoWindowHint(const std::string& hint) { noWindowHint = hint; }
 
-int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
+Walk::Walk(Game* game) : game(game), loop(*game) {}
+
+Walk::~Walk() { delete game; }
+
+Walk* openWalk(platform::InstanceHandle instance) {
   // The settings the walk starts from: the run's, or the defaults, with
   // which the start-up below is the one of a walk without settings.
   EntrySettings* run = entrySettings();
@@ -45,12 +48,12 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   window.windowedHeight = windowSize.second;
   if (!window.openAs("Vantorel", instance, walkValue(values, "fullscreen").number != 0)) {
     showError(noWindowDetail().c_str());
-    return 1;
+    return nullptr;
   }
   if (!screen.create(nullptr) || !screen.setMode(window.handle, 0, 640, 480, 32) ||
       !input.create(&window, false, true)) {
     showError();
-    return 1;
+    return nullptr;
   }
 
   // Pads are a bonus: without joystick support the walk goes on without them.
@@ -60,28 +63,40 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   if (demo != nullptr) demo->beforeGame();
 
   // Texture loads that fail leave their walls empty; start-up goes on.
-  Game* game = new Game(&screen);
+  Walk* walk = new Walk(new Game(&screen));
   platform::hideCursor();
 
-  ScreenshotWriter screenshots;
-  MainLoop loop(*game);
+  walk->demo = demo;
+  walk->run = run;
+  MainLoop& loop = walk->loop;
   putWalkValues(loop, values);
-  loop.screenshots = &screenshots;
+  loop.screenshots = &walk->screenshots;
   const int startMode = walkValue(values, "display_mode").number;
-  int status = 0;
   if (startMode != loop.displayMode && !loop.setDisplayMode(startMode)) {
     showError();
-    status = 1;
+    walk->ready = false;
   } else if (demo != nullptr && !demo->beforeLoop(loop)) {
     showError();
-    status = 1;
-  } else if (loop.run() == MainLoop::Outcome::modeRefused) {
+    walk->ready = false;
+  }
+  return walk;
+}
+
+int closeWalk(Walk* walk, MainLoop::Outcome outcome) {
+  int status = walk->ready ? 0 : 1;
+  if (walk->ready && outcome == MainLoop::Outcome::modeRefused) {
     showError();
     status = 1;
   }
-  if (demo != nullptr) demo->afterLoop(loop);
-  if (run != nullptr) run->atEnd = readWalkValues(loop);
-
-  delete game;
+  if (walk->demo != nullptr) walk->demo->afterLoop(walk->loop);
+  if (walk->run != nullptr) walk->run->atEnd = readWalkValues(walk->loop);
+  delete walk;
   return status;
+}
+
+int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
+  Walk* walk = openWalk(instance);
+  if (walk == nullptr) return 1;
+  const MainLoop::Outcome outcome = walk->ready ? walk->loop.run() : MainLoop::Outcome::ended;
+  return closeWalk(walk, outcome);
 }

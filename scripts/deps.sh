@@ -3,7 +3,7 @@
 # otherwise it prints the exact apt-get line and stops.
 
 VANTOREL_RUN_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libx11-dev libxext-dev libsdl2-ttf-dev fonts-wine fontconfig libfontconfig-dev fonts-dejavu-core"
-VANTOREL_TEST_PACKAGES="$VANTOREL_RUN_PACKAGES pngcheck libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb matchbox-window-manager openbox xdotool imagemagick x11-utils dpkg-dev file lintian appstream"
+VANTOREL_TEST_PACKAGES="$VANTOREL_RUN_PACKAGES emscripten chromium nodejs pngcheck libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb matchbox-window-manager openbox xdotool imagemagick x11-utils dpkg-dev file lintian appstream"
 
 vantorel_ensure_packages() {
   local missing=""
