@@ -38,6 +38,8 @@ echo "== The window destroyed by another client while the program waits"
 tests/app/real_window_close_test.sh build/release
 echo "== The window, the desktop mode and the settings file in the real window"
 tests/app/real_window_desktop_test.sh build/release
+echo "== Frames into the real window: the same screen at 1 and 8 threads, a window 1 pixel wide"
+tests/app/real_window_present_test.sh build/release
 echo "== Gamepads on the real back end (SDL's virtual joysticks)"
 tests/app/real_window_pad_test.sh build/release
 echo "== The Debian package, from the Release build"

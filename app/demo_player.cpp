@@ -31,11 +31,16 @@ bool DemoPlayer::beforeLoop(MainLoop& loop) {
 
   recordedSize = demo.start.desktopMode ? demo::DesktopSize{demo.start.width, demo.start.height} : demo::DesktopSize{};
   loop.desktopSizes = this;
+  // Timed, the passes measure the drawing: a yield after each would give
+  // the processor to whatever else runs and snap the frames to the
+  // scheduler's tick.
+  loop.yieldEachFrame = paced;
   passNanoseconds.assign(demo.frames.size(), 0);
   played = 0;
   // The recorded pad stands in for the real ones, at rest until the first
   // pad record (always, in a demo of the first version).
-  platform::injectGamepadState(platform::GamepadState{});
+  padNow = platform::GamepadState{};
+  platform::injectGamepadState(padNow);
   platform::setUserInputReplaced(true);
   platform::setWaitsReturnAtOnce(true);
   platform::setDrainListener(&DemoPlayer::onDrain, this);
@@ -71,7 +76,13 @@ void DemoPlayer::preparePass() {
   }
   platform::advanceFakeClockNanoseconds(frame.stepNanoseconds);
   if (frame.mouseX != 0) platform::injectMouseMotion(frame.mouseX, 0);
-  if (frame.padChange >= 0) platform::injectGamepadState(demo.pads[static_cast<size_t>(frame.padChange)]);
+  if (frame.padChange >= 0) padNow = demo.pads[static_cast<size_t>(frame.padChange)];
+  if (frame.padChange >= 0 || frame.padPresses != 0) {
+    // The presses are for this pass's read alone; the state lasts.
+    platform::GamepadState state = padNow;
+    state.pressed = frame.padPresses;
+    platform::injectGamepadState(state);
+  }
   if (frame.sizeChange >= 0) recordedSize = demo.sizes[static_cast<size_t>(frame.sizeChange)];
 }
 
@@ -114,6 +125,7 @@ void DemoPlayer::stopListening() {
 
 void DemoPlayer::afterLoop(MainLoop& loop) {
   loop.desktopSizes = nullptr;
+  loop.yieldEachFrame = true;
   stopListening();
 }
 

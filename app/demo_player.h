@@ -1,11 +1,13 @@
 // Playing a demo back: the recorded start state and controls, then at every
 // message drain the recorded messages of that pass posted to the window, and
-// before every pass the recorded clock advance, mouse motion and pad state.
+// before every pass the recorded clock advance, mouse motion, pad state and
+// pad presses.
 // The fake clock stands in for the counter, so the game and the frame counter
 // read what they read while recording; the system's own input, the real pads
 // included, is replaced meanwhile (Escape still ends). Paced, each pass waits for its recorded time in the message queue,
 // which Escape, a close or a quit ends at once; otherwise the passes
-// run as fast as they can and are timed on the real clock. The desktop mode
+// run as fast as they can, without the walk's yield after each frame, and
+// are timed on the real clock. The desktop mode
 // takes the recorded sizes, not the window's: the window's size only
 // changes how the picture is scaled into it.
 #pragma once
@@ -73,6 +75,7 @@ class DemoPlayer : public DemoSession, public DesktopSizeSource {
   int64_t clockAtLoop = 0;
   std::vector<int64_t> passNanoseconds;  // sized before the loop
   demo::DesktopSize recordedSize;        // as of the pass being played
+  platform::GamepadState padNow;         // the recorded pad as of the pass being played
   bool listening = false;
   bool startRefused = false;
 };

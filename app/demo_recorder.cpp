@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "lib/diag/error_sink.h"
@@ -67,8 +66,10 @@ void DemoRecorder::onDrain(void* self, platform::DrainPhase phase) {
     // frame (and read the mouse) exactly when it is active.
     recorder->passMouse = window.active ? input.mouseDeltaX() : 0;
     // The pads as the pass read them; a pass without a frame read nothing,
-    // and the state stays the one read last.
+    // and the state stays the one read last, without its presses, which
+    // belonged to that read.
     recorder->passPad = input.padState();
+    if (!window.active) recorder->passPad.pressed = 0;
     return;
   }
   if (!recorder->writeFailed &&

@@ -1,6 +1,6 @@
 // Recording a walk: at the end of every message drain, one frame of the demo
 // with the clock advance before the pass, the mouse motion and the pads'
-// state the pass read, and the messages the drain delivered. The header
+// state and presses the pass read, and the messages the drain delivered. The header
 // keeps the start settings and the controls (keys, mouse sensitivity, pad
 // dead zone) the walk began with. The recording runs on the fake clock,
 // which follows the real one from drain to drain (or is left to whoever

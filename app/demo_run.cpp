@@ -21,11 +21,7 @@ int refuse() {
 // The entry's status: 1 when it ended on a failure it showed. The settings
 // file is written after a normal end only.
 int runEntry(DemoSession* session, RunSettings& settings) {
-  setEntryDemo(session);
-  setEntrySettings(&settings.entry);
-  const int status = WinMain(platform::currentInstance(), nullptr, "", 1);
-  setEntrySettings(nullptr);
-  setEntryDemo(nullptr);
+  const int status = runWalk(platform::currentInstance(), &settings.entry, session);
   if (status == 0) finishRunSettings(settings);
   return status;
 }

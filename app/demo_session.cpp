@@ -5,22 +5,17 @@
 #include <cmath>
 #include <iterator>
 
-#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "lib/display/surface.h"
+#include "lib/walk/display_modes.h"
 #include "world/game.h"
 
 namespace {
-DemoSession* current = nullptr;
-
 // The header keeps one key per action, in the order of the actions.
 static_assert(demo::kDemoKeyCount == kActionCount);
 static_assert(demo::kLeaveKeySlot == static_cast<size_t>(Action::leave));
 }  // namespace
-
-void setEntryDemo(DemoSession* session) { current = session; }
-DemoSession* entryDemo() { return current; }
 
 void resetUnfixedState() {
   window.pendingKey = -1;
@@ -34,7 +29,7 @@ demo::DemoStart startStateOf(const MainLoop& loop) {
   demo::DemoStart start;
   start.width = screen.back != nullptr ? screen.back->width : 640;
   start.height = screen.back != nullptr ? screen.back->height : 480;
-  start.desktopMode = loop.displayMode == kDesktopDisplayMode;
+  start.desktopMode = loop.game.inDesktopMode();
   demo::takeGameSettings(loop.game, start);
   start.flipMode = loop.flipMode;
   // The controls in the thousandths their settings come in.
@@ -51,9 +46,8 @@ bool applyStartState(const demo::DemoStart& start, MainLoop& loop) {
     if (!screen.setMode(window.handle, 0, start.width, start.height, 32)) return false;
   }
   // The desktop mode with the recorded size, or one of the 4:3 modes.
-  const int mode = start.desktopMode ? kDesktopDisplayMode : displayModeOfSize(start.width, start.height);
-  loop.displayMode = mode >= 0 ? mode : kStartDisplayMode;
-  loop.game.desktopMode = start.desktopMode;
+  const int mode = start.desktopMode ? walk::kDesktopDisplayMode : walk::displayModeOfSize(start.width, start.height);
+  loop.game.displayMode = mode >= 0 ? mode : walk::kStartDisplayMode;
   demo::putGameSettings(start, loop.game);
   loop.flipMode = start.flipMode != 0;
   putControls(start, loop);

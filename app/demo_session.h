@@ -22,10 +22,6 @@ class DemoSession {
   virtual void afterLoop(MainLoop& loop) = 0;
 };
 
-// The session the next run of the entry uses; none for a plain walk.
-void setEntryDemo(DemoSession* session);
-DemoSession* entryDemo();
-
 // What a fresh process starts with and the game does not set itself: no key
 // pending, no key held, the frame counter's window not started.
 void resetUnfixedState();

@@ -5,9 +5,9 @@
 #include "app/entry.h"
 
 #include "app/demo_session.h"
-#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/pool_slices.h"
 #include "app/run_settings.h"
 #include "lib/settings/settings_text.h"
 #include "lib/diag/error_sink.h"
@@ -34,14 +34,16 @@ void showError(const char* detail) {
 
 void setNoWindowHint(const std::string& hint) { noWindowHint = hint; }
 
+int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
+  return runWalk(instance, nullptr, nullptr);
+}
+
 Walk::Walk(Game* game) : game(game), loop(*game) {}
 
 Walk::~Walk() { delete game; }
 
-Walk* openWalk(platform::InstanceHandle instance) {
-  // The settings the walk starts from: the run's, or the defaults, with
-  // which the start-up below is the one of a walk without settings.
-  EntrySettings* run = entrySettings();
+Walk* openWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* demo) {
+  // The settings the walk starts from: the run's, or the defaults.
   const WalkValues values = run != nullptr ? run->start : settings::defaultValues(walkSettingsTable());
   const settings::SettingValue windowSize = walkValue(values, "window_size");
   window.windowedWidth = windowSize.number;
@@ -59,20 +61,20 @@ Walk* openWalk(platform::InstanceHandle instance) {
   // Pads are a bonus: without joystick support the walk goes on without them.
   input.openPads();
 
-  DemoSession* demo = entryDemo();
   if (demo != nullptr) demo->beforeGame();
 
   // Texture loads that fail leave their walls empty; start-up goes on.
   Walk* walk = new Walk(new Game(&screen));
   platform::hideCursor();
 
-  walk->demo = demo;
   walk->run = run;
+  walk->demo = demo;
   MainLoop& loop = walk->loop;
+  shareSlicesWithThePool(true);
   putWalkValues(loop, values);
   loop.screenshots = &walk->screenshots;
   const int startMode = walkValue(values, "display_mode").number;
-  if (startMode != loop.displayMode && !loop.setDisplayMode(startMode)) {
+  if (startMode != loop.game.displayMode && !loop.setDisplayMode(startMode)) {
     showError();
     walk->ready = false;
   } else if (demo != nullptr && !demo->beforeLoop(loop)) {
@@ -90,12 +92,13 @@ int closeWalk(Walk* walk, MainLoop::Outcome outcome) {
   }
   if (walk->demo != nullptr) walk->demo->afterLoop(walk->loop);
   if (walk->run != nullptr) walk->run->atEnd = readWalkValues(walk->loop);
+  shareSlicesWithThePool(false);
   delete walk;
   return status;
 }
 
-int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const char*, int) {
-  Walk* walk = openWalk(instance);
+int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* demo) {
+  Walk* walk = openWalk(instance, run, demo);
   if (walk == nullptr) return 1;
   const MainLoop::Outcome outcome = walk->ready ? walk->loop.run() : MainLoop::Outcome::ended;
   return closeWalk(walk, outcome);

@@ -10,9 +10,18 @@
 class DemoSession;
 struct EntrySettings;
 
+// The walk of one run. It starts from settings->start (none: the defaults,
+// with which the start-up is the one of a walk without settings) and leaves
+// what it ended with in settings->atEnd; a demo session, when given, is
+// called at its seams (app/demo_session.h). Returns 0 when the walk ended as
+// asked (Escape, or the window closed), 1 when it ended on a failure whose
+// message it showed (a start-up step, or a display mode that was refused),
+// so that whoever started the program can tell the two apart.
+int runWalk(platform::InstanceHandle instance, EntrySettings* settings, DemoSession* demo);
+
 // A walk between its start-up and its teardown: the game, the loop that
-// runs it, and where its screenshots go. WinMain opens one, runs its loop
-// to the end and closes it; a page, whose loop the browser drives frame by
+// runs it, and where its screenshots go. runWalk opens one, runs its loop to
+// the end and closes it; a page, whose loop the browser drives frame by
 // frame, runs the loop's passes itself in between.
 struct Walk {
   explicit Walk(Game* game);
@@ -23,24 +32,21 @@ struct Walk {
   Game* game;
   ScreenshotWriter screenshots;
   MainLoop loop;
-  DemoSession* demo = nullptr;
   EntrySettings* run = nullptr;
+  DemoSession* demo = nullptr;
   bool ready = true;  // false: a start-up step after the game was made failed (shown)
 };
 
-// The start-up in its order, with the entry's demo and settings; null when
-// the window, the display or the input could not be made (the message was
-// shown).
-Walk* openWalk(platform::InstanceHandle instance);
+// runWalk's start-up in its order; null when the window, the display or the
+// input could not be made (the message was shown).
+Walk* openWalk(platform::InstanceHandle instance, EntrySettings* settings, DemoSession* demo);
 // Ends the walk after its loop ended with outcome: the demo's end, the
 // settings at the end, the teardown (pictures still being written are
-// finished first). The exit status, as WinMain's.
+// finished first). runWalk's status.
 int closeWalk(Walk* walk, MainLoop::Outcome outcome);
 
-// Only the instance handle is used. Returns 0 when the walk ended as asked
-// (Escape, or the window closed), 1 when it ended on a failure whose message
-// it showed (a start-up step, or a display mode that was refused), so that
-// whoever started the program can tell the two apart.
+// The plain walk from the defaults: runWalk without settings or demo. Only
+// the instance handle is used.
 int WinMain(platform::InstanceHandle instance, platform::InstanceHandle previousInstance,
             const char* commandLine, int showCommand);
 

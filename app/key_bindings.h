@@ -1,39 +1,18 @@
 // The keys of the walk's actions: one key per action, the defaults those of
-// the original key tables, and the [keys] section of the settings file that
-// binds any action to any key by SDL's name for it. The main loop looks up
-// actions here instead of naming keys.
+// the action table, and the [keys] section of the settings file that binds
+// any action to any key by SDL's name for it. The main loop looks up actions
+// here instead of naming keys.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum class Action : uint8_t {
-  forward,
-  back,
-  left,
-  right,
-  eyeUp,
-  eyeDown,
-  banded,
-  smooth,
-  help,
-  bilinear,
-  mip,
-  present,
-  collision,
-  walls,
-  mode320,
-  mode640,
-  mode800,
-  mode1024,
-  mode1152,
-  mode1280,
-  modeDesktop,
-  leave,
-  screenshot,
-};
-constexpr int kActionCount = static_cast<int>(Action::screenshot) + 1;
+#include "lib/walk/actions.h"
+
+// The actions and their defaults are the table of lib/walk/actions.h.
+using walk::Action;
+using walk::kActionCount;
 
 // The action's name in the [keys] section ("forward", "walls", "mode_640x480").
 const char* actionName(Action action);
@@ -42,8 +21,7 @@ struct KeyBindings {
   // Virtual-key code (1 .. 255) per action.
   uint32_t keys[kActionCount];
 
-  // The defaults: arrows, Home and End, the letters B F H L M S V W, F1 to
-  // F4, F11, F12 and F5, Escape, and Print Screen for the screenshot.
+  // The defaults of the action table.
   KeyBindings();
 
   uint32_t key(Action action) const { return keys[static_cast<int>(action)]; }

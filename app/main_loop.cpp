@@ -2,7 +2,6 @@
 #include "app/main_loop.h"
 
 #include "app/desktop_size_source.h"
-#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/screenshot.h"
 #include "lib/display/surface.h"
@@ -10,10 +9,11 @@
 #include "lib/platform/i_thread.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
+#include "lib/walk/display_modes.h"
+#include "lib/walk/ranges.h"
 #include "world/game.h"
 
 namespace {
-
 
 // Cycles value through 0 .. count - 1.
 void cycle(int32_t& value, int32_t count) {
@@ -24,8 +24,6 @@ void cycle(int32_t& value, int32_t count) {
 // The key is held now, or went down during a drain even though its key-up
 // came in the same drain (the window keeps that for Escape only).
 bool held(uint32_t key) { return key < 256 && window.keyDown[key]; }
-
-static_assert(static_cast<int>(Action::modeDesktop) - static_cast<int>(Action::mode320) == kDesktopDisplayMode);
 
 }  // namespace
 
@@ -49,26 +47,19 @@ bool MainLoop::applyCommand(Action action) {
     case Action::banded: game.extraBuffering = !game.extraBuffering; break;
     case Action::smooth: game.smoothMotion = !game.smoothMotion; break;
     case Action::help: cycle(game.helpVisible, 2); break;
-    case Action::bilinear: cycle(game.bilinearMode, 4); break;
-    case Action::mip: cycle(game.mipMode, 3); break;
+    case Action::bilinear: cycle(game.bilinearMode, walk::kBilinearModeCount); break;
+    case Action::mip: cycle(game.mipMode, walk::kMipModeCount); break;
     case Action::present: flipMode = !flipMode; break;
     case Action::collision: cycle(game.collisionEnabled, 2); break;
     case Action::walls: cycle(game.wallsEnabled, 2); break;
-    case Action::mode320:
-    case Action::mode640:
-    case Action::mode800:
-    case Action::mode1024:
-    case Action::mode1152:
-    case Action::mode1280:
-    case Action::modeDesktop:
-      // The mode actions stand in the order of kDisplayModes.
-      if (!setDisplayMode(static_cast<int>(action) - static_cast<int>(Action::mode320))) return false;
-      break;
     case Action::leave:
       // A leave key other than Escape, tapped between two frames.
       leaveRequested = true;
       return true;
-    default: return true;  // held-key actions and the screenshot are no commands
+    default:
+      if (!walk::isModeAction(action)) return true;  // held-key actions and the screenshot are no commands
+      if (!setDisplayMode(walk::modeOfAction(action))) return false;
+      break;
   }
   game.helpDirty = true;
   return true;
@@ -80,28 +71,27 @@ bool MainLoop::desktopSize(int& width, int& height) const {
 }
 
 bool MainLoop::setDisplayMode(int mode) {
-  if (mode < 0 || mode >= kDisplayModeCount) return false;
-  int width = kDisplayModes[mode].width;
-  int height = kDisplayModes[mode].height;
-  if (mode == kDesktopDisplayMode) {
+  if (mode < 0 || mode >= walk::kDisplayModeCount) return false;
+  int width = walk::kDisplayModes[mode].width;
+  int height = walk::kDisplayModes[mode].height;
+  if (mode == walk::kDesktopDisplayMode) {
     desktopSize(width, height);
     // A window shrunk to nothing still gets a picture of one pixel.
     if (width < 1) width = 1;
     if (height < 1) height = 1;
   }
   if (!screen.setMode(window.handle, 0, width, height, 32)) return false;
-  displayMode = mode;
-  game.desktopMode = mode == kDesktopDisplayMode;
+  game.displayMode = mode;
   return true;
 }
 
 bool MainLoop::followWindowSize() {
-  if (displayMode != kDesktopDisplayMode || screen.back == nullptr) return true;
+  if (!game.inDesktopMode() || screen.back == nullptr) return true;
   int width = 0;
   int height = 0;
   if (!desktopSize(width, height) || width < 1 || height < 1) return true;
   if (width == screen.back->width && height == screen.back->height) return true;
-  return setDisplayMode(kDesktopDisplayMode);
+  return setDisplayMode(walk::kDesktopDisplayMode);
 }
 
 MainLoop::Outcome MainLoop::frame() {
@@ -111,6 +101,8 @@ MainLoop::Outcome MainLoop::frame() {
   if (!followWindowSize()) return Outcome::modeRefused;
   // No clear of the back surface: the 3D view writes every pixel of it, 0
   // where it shows nothing (Game::renderView).
+  // Several pads are taken together through the dead zone the pad uses.
+  input.padDeadZone = pad.deadZone;
   input.poll();
 
   // Held keys, in this order; a held key adds its step once per frame.
@@ -140,7 +132,7 @@ MainLoop::Outcome MainLoop::frame() {
   const int64_t rest = limiter.sleepAfterFrame(platform::realClockNanoseconds(), flipMode ? 0 : fpsLimit);
   if (rest > 0) {
     platform::sleepNanoseconds(rest);
-  } else {
+  } else if (yieldEachFrame || (!flipMode && fpsLimit > 0)) {
     platform::yieldTimeSlice();
   }
   return Outcome::running;

@@ -41,9 +41,9 @@ class MainLoop {
   bool applyKeyCommand(int32_t key);
   bool applyCommand(Action action);
 
-  // Sets the display mode of kDisplayModes (app/display_modes.h); the
-  // desktop mode takes the size of the window's drawable area. False when
-  // the screen refused it (its message is in the error sink).
+  // Sets the display mode of walk::kDisplayModes; the desktop mode takes
+  // the size of the window's drawable area. False when the screen refused
+  // it (its message is in the error sink). The game keeps the mode.
   bool setDisplayMode(int mode);
   // In the desktop mode, a new display mode when the window's drawable size
   // changed; false when it was refused.
@@ -56,8 +56,6 @@ class MainLoop {
   MouseTurn mouse;
   // Where the screenshot key sends the frame; none: the key does nothing.
   ScreenshotWriter* screenshots = nullptr;
-  // The entry of kDisplayModes the display is in (app/display_modes.h).
-  int displayMode = 1;
   // Where the desktop mode's size comes from instead of the window (a demo
   // session); none: the window's drawable size.
   DesktopSizeSource* desktopSizes = nullptr;
@@ -65,6 +63,9 @@ class MainLoop {
   int32_t fpsLimit = 0;
   // The threads that draw each frame; 0: the renderer's default.
   int32_t drawingThreads = 0;
+  // The walk gives up its time slice after each frame; a timedemo, which
+  // measures the drawing, does not (unless its frame rate is limited).
+  bool yieldEachFrame = true;
   FrameLimiter limiter;
 
  private:

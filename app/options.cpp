@@ -3,6 +3,7 @@
 
 #include "app/settings_table.h"
 #include "lib/cli/value_setters.h"
+#include "render/frame_pool.h"
 
 namespace {
 
@@ -34,6 +35,33 @@ cli::Setter windowOption(ProgramOptions& o) {
   };
 }
 
+// The help of an option that sets a setting of the table: what it does, then
+// from the table the values it takes (for an option with a value) and the
+// value that holds without it, so that the help cannot drift from the file.
+std::string settingHelp(const std::string& what, const char* key, bool withValues) {
+  const settings::SettingSpec& spec = kWalkSettings[walkSettingIndex(key)].spec;
+  std::string text = what + "\n";
+  if (withValues) text += settings::describeValues(spec) + "\n";
+  return text + "without it: the settings file's " + key + ", at first " + settings::formatValue(spec, spec.defaultValue);
+}
+
+struct SettingHelps {
+  std::string window = settingHelp("run in a resizable window, of this inner size when given", "window_size", true);
+  std::string fullscreen = settingHelp("run over the whole screen", "fullscreen", false);
+  std::string mode = settingHelp("start in this display mode (desktop: the size of the window or screen)",
+                                 "display_mode", true);
+  std::string fpsLimit = settingHelp("at most N frames per second when presenting by copy, 0 for no limit",
+                                     "fps_limit", true);
+  std::string threads = settingHelp("draw each frame with N threads, 0 for as many as the usable processors, at most " +
+                                        std::to_string(render::FramePool::kMostDefaultThreads),
+                                    "threads", true);
+};
+
+const SettingHelps& settingHelps() {
+  static const SettingHelps helps;
+  return helps;
+}
+
 }  // namespace
 
 const char* programName(Executable executable) {
@@ -41,6 +69,7 @@ const char* programName(Executable executable) {
 }
 
 cli::CommandLine programCommandLine(ProgramOptions& o, Executable executable) {
+  const SettingHelps& helps = settingHelps();
   const char* about = executable == Executable::headless
                           ? "The walk without a window: runs only '--timedemo FILE --headless'.\n"
                           : "A first-person walk through a small walled level.\n";
@@ -52,19 +81,13 @@ cli::CommandLine programCommandLine(ProgramOptions& o, Executable executable) {
                cli::path(o.timedemoFile)},
               {"--headless", nullptr, "with --timedemo: draw into memory, open no window", cli::flag(o.headless)},
               {"--data", "DIR", "load the textures from DIR", cli::path(o.dataFolder)},
-              {"--window", "WxH", "run in a resizable window (its inner size; default 1280x960)", windowOption(o),
-               false, true},
-              {"--fullscreen", nullptr, "run over the whole screen (the default)", settingFlag(o, "fullscreen", true)},
-              {"--mode", "WxH|desktop",
-               "start in this display mode: 320x240 ... 1280x960, or desktop (the window's size)",
-               settingOption(o, "display_mode")},
-              {"--fps-limit", "N", "at most N frames per second when presenting by copy (0: no limit)",
-               settingOption(o, "fps_limit")},
+              {"--window", "WxH", helps.window.c_str(), windowOption(o), false, true},
+              {"--fullscreen", nullptr, helps.fullscreen.c_str(), settingFlag(o, "fullscreen", true)},
+              {"--mode", "WxH|desktop", helps.mode.c_str(), settingOption(o, "display_mode")},
+              {"--fps-limit", "N", helps.fpsLimit.c_str(), settingOption(o, "fps_limit")},
               {"--config", "FILE", "keep the settings in FILE, not in the user's vantorel.conf", cli::path(o.configFile)},
               {"--no-config", nullptr, "read and write no settings file", cli::flag(o.noConfig)},
-              {"--threads", "N",
-               "draw each frame with N threads, 1..64 (0, the default: the usable processors, at most 8)",
-               settingOption(o, "threads")},
+              {"--threads", "N", helps.threads.c_str(), settingOption(o, "threads")},
           },
           {}};
 }

@@ -4,35 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/input/pad_dead_zone.h"
 #include "world/game.h"
 
 namespace {
 
 using platform::GamepadState;
-
-// An axis as a fraction of full reach; -32768 reaches a little further than
-// 32767 and is held at -1.
-double reach(int16_t value) { return std::clamp(static_cast<double>(value) / 32767.0, -1.0, 1.0); }
-
-// The stick (x, y) through the radial dead zone.
-void throughDeadZone(double& x, double& y, double deadZone) {
-  const double length = std::hypot(x, y);
-  if (!(length > deadZone) || length == 0.0) {
-    x = 0.0;
-    y = 0.0;
-    return;
-  }
-  // A square gate lets the corners reach past 1; they count as full.
-  const double scaled = std::min(1.0, (length - deadZone) / (1.0 - deadZone));
-  x = x / length * scaled;
-  y = y / length * scaled;
-}
-
-double trigger(int16_t value, double deadZone) {
-  const double pulled = std::clamp(static_cast<double>(value) / 32767.0, 0.0, 1.0);
-  if (!(pulled > deadZone)) return 0.0;
-  return std::min(1.0, (pulled - deadZone) / (1.0 - deadZone));
-}
 
 // The steps of one axis this frame; at rest the carry goes too, so that a
 // stick let go leaves nothing behind.
@@ -58,19 +35,19 @@ int32_t direction(const GamepadState& state, platform::GamepadButton plus, platf
 }  // namespace
 
 PadMotion padMotion(const GamepadState& state, double deadZone) {
-  deadZone = std::clamp(deadZone, 0.0, 0.95);
+  deadZone = std::clamp(deadZone, 0.0, pad::kMaxDeadZone);
   PadMotion motion;
-  double x = reach(state.axes[platform::kPadLeftX]);
-  double y = reach(state.axes[platform::kPadLeftY]);
-  throughDeadZone(x, y, deadZone);
+  double x = pad::reach(state.axes[platform::kPadLeftX]);
+  double y = pad::reach(state.axes[platform::kPadLeftY]);
+  pad::throughDeadZone(x, y, deadZone);
   motion.strafe = x;
   motion.forward = y == 0.0 ? 0.0 : -y;  // the stick's y grows towards the user
-  double turnX = reach(state.axes[platform::kPadRightX]);
-  double turnY = reach(state.axes[platform::kPadRightY]);
-  throughDeadZone(turnX, turnY, deadZone);
+  double turnX = pad::reach(state.axes[platform::kPadRightX]);
+  double turnY = pad::reach(state.axes[platform::kPadRightY]);
+  pad::throughDeadZone(turnX, turnY, deadZone);
   motion.turn = turnX;
-  motion.climb = trigger(state.axes[platform::kPadTriggerRight], deadZone) -
-                 trigger(state.axes[platform::kPadTriggerLeft], deadZone);
+  motion.climb = pad::triggerThroughDeadZone(state.axes[platform::kPadTriggerRight], deadZone) -
+                 pad::triggerThroughDeadZone(state.axes[platform::kPadTriggerLeft], deadZone);
   return motion;
 }
 
@@ -94,7 +71,11 @@ void PadControls::feed(const GamepadState& state, Game& game, int screenWidth) {
   // decreasing heading.
   game.addTurn(-stepsOf(turn, motion.turn * padTurnCounts(screenWidth)));
 
-  startWentDown = state.held(kPadStart) && (lastButtons >> kPadStart & 1u) == 0;
-  backHeld = state.held(kPadBack);
+  // Start and Back count from their press, so that one let go again before
+  // this read still acts; a state that holds no presses (a demo of the
+  // second version) gives Start's press as the change from up to down.
+  const uint16_t start = uint16_t(1u << kPadStart);
+  startWentDown = (state.pressed & start) != 0 || (state.held(kPadStart) && (lastButtons & start) == 0);
+  backHeld = state.held(kPadBack) || (state.pressed & (1u << kPadBack)) != 0;
   lastButtons = state.buttons;
 }

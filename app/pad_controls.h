@@ -23,11 +23,12 @@ struct PadMotion {
   double climb = 0.0;
 };
 
-// Radial dead zone: a stick whose deflection (its distance from the centre,
-// as a fraction of full reach) is within deadZone counts as at rest; beyond
-// it the deflection is rescaled so that it grows from 0 at the dead zone's
-// edge to 1 at full reach, in the stick's own direction. The triggers get the
-// same zone on their travel.
+// The state through the radial dead zone of lib/input/pad_dead_zone.h: a
+// stick whose deflection (its distance from the centre, as a fraction of
+// full reach) is within deadZone counts as at rest; beyond it the deflection
+// is rescaled so that it grows from 0 at the dead zone's edge to 1 at full
+// reach, in the stick's own direction. The triggers get the same zone on
+// their travel.
 PadMotion padMotion(const platform::GamepadState& state, double deadZone);
 
 // Turn rate of a full stick, radians per second: what a brisk mouse gives.
@@ -47,9 +48,10 @@ class PadControls {
   // (a held key and a full stick together are not twice as fast).
   void feed(const platform::GamepadState& state, Game& game, int screenWidth);
 
-  // Start went down in the state of the last feed.
+  // Start was pressed since the feed before the last (held, or tapped and
+  // let go between the two).
   bool startPressed() const { return startWentDown; }
-  // Back is held in the state of the last feed.
+  // Back is held in the state of the last feed, or was tapped before it.
   bool leaveHeld() const { return backHeld; }
 
   double deadZone = kDefaultDeadZone;

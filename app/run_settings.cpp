@@ -7,13 +7,8 @@
 #include "lib/platform/i_user_folders.h"
 
 namespace {
-EntrySettings* current = nullptr;
-
 void say(const std::string& line) { std::fprintf(stderr, "vantorel: %s\n", line.c_str()); }
 }  // namespace
-
-void setEntrySettings(EntrySettings* settings) { current = settings; }
-EntrySettings* entrySettings() { return current; }
 
 std::string userSettingsPath() {
   const std::string folder = platform::userConfigFolder();
@@ -56,15 +51,11 @@ void finishRunSettings(const RunSettings& run) {
   if (!run.useFile || run.entry.atEnd.size() != run.fromFile.size()) return;
   // What the user changed during the walk goes into the file; what the
   // command line set for this run alone does not.
-  WalkValues toSave = run.fromFile;
-  bool userChanged = false;
-  for (size_t i = 0; i < toSave.size(); ++i) {
-    if (run.entry.atEnd[i] == run.entry.start[i]) continue;
-    toSave[i] = run.entry.atEnd[i];
-    userChanged = true;
-  }
+  std::vector<bool> changed(run.entry.atEnd.size());
+  for (size_t i = 0; i < changed.size(); ++i) changed[i] = !(run.entry.atEnd[i] == run.entry.start[i]);
   std::string message;
-  if (!settings::saveSettingsFile(run.file, walkSettingsTable(), toSave, userChanged, kSettingsFileHeading, message)) {
+  if (!settings::saveSettingsFile(run.file, walkSettingsTable(), run.entry.atEnd, changed, kSettingsFileHeading,
+                                  message)) {
     say(message);
   }
 }

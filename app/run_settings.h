@@ -16,10 +16,6 @@ struct EntrySettings {
   WalkValues atEnd;  // set by the entry when its loop ended; empty when it never ran
 };
 
-// The settings the next run of the entry uses; none: the defaults.
-void setEntrySettings(EntrySettings* settings);
-EntrySettings* entrySettings();
-
 struct RunSettings {
   bool useFile = false;
   settings::SettingsFile file;

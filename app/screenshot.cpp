@@ -6,6 +6,7 @@
 
 #include "lib/display/pixel_format.h"
 #include "lib/display/surface.h"
+#include "lib/platform/i_file_write.h"
 #include "lib/platform/i_picture_files.h"
 
 ScreenshotWriter::~ScreenshotWriter() {
@@ -107,7 +108,7 @@ void ScreenshotWriter::write(const Job& job) {
   const std::string folder = pictures + "/Vantorel";
   std::string problem;
   std::string path;
-  if (!platform::makeFolders(folder, problem) ||
+  if (!platform::makeFolders(folder, 0755, problem) ||
       !platform::saveNewFile(folder, "vantorel-" + job.stamp, ".png", file, path, problem)) {
     say("screenshot not saved: " + problem);
     return;

@@ -4,27 +4,145 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <utility>
 
-#include "app/display_modes.h"
 #include "app/globals.h"
 #include "app/key_bindings.h"
 #include "app/main_loop.h"
 #include "lib/platform/keymap.h"
 #include "lib/settings/settings_file.h"
+#include "lib/walk/display_modes.h"
+#include "lib/walk/ranges.h"
 #include "render/frame_pool.h"
 #include "world/game.h"
 
 namespace {
 
 using settings::SettingKind;
+using settings::SettingSpec;
 using settings::SettingValue;
 
 const char* const kMipNames[] = {"off", "1", "2"};
 const char* const kBilinearNames[] = {"off", "on", "mmx", "mmx-2"};
+static_assert(std::size(kMipNames) == walk::kMipModeCount && std::size(kBilinearNames) == walk::kBilinearModeCount);
 
-SettingValue flag(bool on) { return SettingValue{on ? 1 : 0, 0}; }
-SettingValue number(int32_t value) { return SettingValue{value, 0}; }
-SettingValue thousandths(double value) { return SettingValue{static_cast<int32_t>(std::lround(value * 1000.0)), 0}; }
+// The kinds of setting, each with what it needs and nothing else.
+
+constexpr SettingSpec onOff(const char* key, bool byDefault, const char* comment) {
+  return {.section = "", .key = key, .kind = SettingKind::kBool, .minimum = 0, .maximum = 1, .names = nullptr,
+          .nameCount = 0, .defaultValue = {byDefault ? 1 : 0, 0}, .comment = comment};
+}
+
+constexpr SettingSpec oneOf(const char* key, const char* const* names, size_t count, int32_t byDefault,
+                            const char* comment) {
+  return {.section = "", .key = key, .kind = SettingKind::kChoice, .minimum = 0, .maximum = 0, .names = names,
+          .nameCount = static_cast<int32_t>(count), .defaultValue = {byDefault, 0}, .comment = comment};
+}
+
+constexpr SettingSpec wholeNumber(const char* key, int32_t minimum, int32_t maximum, int32_t byDefault,
+                                  const char* comment) {
+  return {.section = "", .key = key, .kind = SettingKind::kInteger, .minimum = minimum, .maximum = maximum,
+          .names = nullptr, .nameCount = 0, .defaultValue = {byDefault, 0}, .comment = comment};
+}
+
+constexpr SettingSpec decimal(const char* key, walk::ThousandthsRange range, const char* comment) {
+  return {.section = "", .key = key, .kind = SettingKind::kDecimal, .minimum = range.minimum,
+          .maximum = range.maximum, .names = nullptr, .nameCount = 0, .defaultValue = {range.byDefault, 0},
+          .comment = comment};
+}
+
+constexpr SettingSpec size(const char* key, int32_t minimum, int32_t maximum, int32_t width, int32_t height,
+                           const char* comment) {
+  return {.section = "", .key = key, .kind = SettingKind::kSize, .minimum = minimum, .maximum = maximum,
+          .names = nullptr, .nameCount = 0, .defaultValue = {width, height}, .comment = comment};
+}
+
+// Where a setting lives. Every member a setting names belongs to the loop,
+// to its game, or to its mouse or pad controls.
+// Loop is MainLoop or const MainLoop.
+template <class Owner, class Loop>
+auto& ownerIn(Loop& loop) {
+  if constexpr (std::is_same_v<Owner, MainLoop>) {
+    return loop;
+  } else if constexpr (std::is_same_v<Owner, Game>) {
+    return loop.game;
+  } else if constexpr (std::is_same_v<Owner, MouseTurn>) {
+    return loop.mouse;
+  } else {
+    static_assert(std::is_same_v<Owner, PadControls>, "a setting lives in the loop, the game, the mouse or the pad");
+    return loop.pad;
+  }
+}
+
+template <class Pointer>
+struct MemberOf;
+template <class Owner, class Type>
+struct MemberOf<Type Owner::*> {
+  using owner = Owner;
+};
+
+template <auto Member, class Loop>
+auto& memberIn(Loop& loop) {
+  return ownerIn<typename MemberOf<decltype(Member)>::owner>(loop).*Member;
+}
+
+// A switch (on or off) held as bool or as 0 / 1.
+template <auto Member>
+SettingValue readSwitch(const MainLoop& loop) {
+  return {memberIn<Member>(loop) ? 1 : 0, 0};
+}
+template <auto Member>
+void putSwitch(MainLoop& loop, SettingValue value) {
+  auto& member = memberIn<Member>(loop);
+  member = static_cast<std::remove_reference_t<decltype(member)>>(value.number != 0 ? 1 : 0);
+}
+// A number held as it is written (a count, a limit, the index of a name).
+template <auto Member>
+SettingValue readNumber(const MainLoop& loop) {
+  return {static_cast<int32_t>(memberIn<Member>(loop)), 0};
+}
+template <auto Member>
+void putNumber(MainLoop& loop, SettingValue value) {
+  memberIn<Member>(loop) = value.number;
+}
+// A fraction held as a double, written in thousandths.
+template <auto Member>
+SettingValue readThousandths(const MainLoop& loop) {
+  return {static_cast<int32_t>(std::lround(memberIn<Member>(loop) * 1000.0)), 0};
+}
+template <auto Member>
+void putThousandths(MainLoop& loop, SettingValue value) {
+  memberIn<Member>(loop) = value.number / 1000.0;
+}
+
+template <auto Member>
+constexpr WalkSetting aSwitch(SettingSpec spec) {
+  return {spec, &readSwitch<Member>, &putSwitch<Member>};
+}
+template <auto Member>
+constexpr WalkSetting aNumber(SettingSpec spec) {
+  return {spec, &readNumber<Member>, &putNumber<Member>};
+}
+template <auto Member>
+constexpr WalkSetting aFraction(SettingSpec spec) {
+  return {spec, &readThousandths<Member>, &putThousandths<Member>};
+}
+
+// The settings the start-up opens the window and the display with: read
+// from the running walk, put by the entry alone.
+SettingValue readFullscreen(const MainLoop&) { return {window.fullscreen ? 1 : 0, 0}; }
+SettingValue readWindowSize(const MainLoop&) { return {window.windowedWidth, window.windowedHeight}; }
+
+// The threads reach the renderer as they are put; 0 is its default.
+void putThreads(MainLoop& loop, SettingValue value) {
+  loop.drawingThreads = value.number;
+  render::setDrawingThreads(value.number > 0 ? value.number : render::defaultDrawingThreads());
+}
+
+// "…, at most 8": the threads' comment with the pool's own cap.
+const std::string kThreadsComment = "the threads that draw each frame, 0 for the processors this program may use, at most " +
+                                    std::to_string(render::FramePool::kMostDefaultThreads);
 
 // [keys]: one entry per action, its value the key's code, written as SDL's
 // name of the key. The checks across entries (a key bound twice, Escape)
@@ -42,82 +160,67 @@ std::string nameOfKey(int32_t number) { return platform::keyNameOf(static_cast<u
 
 template <int A>
 SettingValue boundKey(const MainLoop& loop) {
-  return number(static_cast<int32_t>(loop.bindings.keys[A]));
+  return {static_cast<int32_t>(loop.bindings.keys[A]), 0};
 }
-
 template <int A>
 void bindKey(MainLoop& loop, SettingValue value) {
   loop.bindings.keys[A] = static_cast<uint32_t>(value.number);
 }
 
 template <int A>
-WalkSetting keySetting() {
-  const KeyBindings defaults;
-  return {{"keys", actionName(static_cast<Action>(A)), SettingKind::kNamed, 0, 255, nullptr, 0,
-           {static_cast<int32_t>(defaults.keys[A]), 0}, "", &keyOfName, &nameOfKey, kKeyNames},
+constexpr WalkSetting keySetting() {
+  return {{.section = "keys", .key = walk::kActions[A].name, .kind = SettingKind::kNamed, .minimum = 0,
+           .maximum = 255, .names = nullptr, .nameCount = 0, .defaultValue = {walk::kActions[A].defaultKey, 0},
+           .comment = "", .parseName = &keyOfName, .formatName = &nameOfKey, .namedValues = kKeyNames},
           &boundKey<A>, &bindKey<A>};
 }
+template <int... A>
+constexpr std::array<WalkSetting, sizeof...(A)> keySettings(std::integer_sequence<int, A...>) {
+  return {keySetting<A>()...};
+}
+
+// The settings at the top of the file, in the order they are written.
+const WalkSetting kTopSettings[] = {
+    {oneOf("display_mode", walk::kDisplayModeNames.data(), walk::kDisplayModeNames.size(), walk::kStartDisplayMode,
+           "display mode: a 4:3 mode (F1 to F4, F11, F12) or the size of the window or screen (F5)"),
+     &readNumber<&Game::displayMode>, nullptr},
+    {onOff("fullscreen", true, "the whole screen, or a window (Alt+Enter)"), &readFullscreen, nullptr},
+    {size("window_size", 320, 16384, 1280, 960, "the window's inner size"), &readWindowSize, nullptr},
+    aNumber<&Game::mipMode>(oneOf("mip_mode", kMipNames, std::size(kMipNames), 2, "MIP-mapping (key M)")),
+    aNumber<&Game::bilinearMode>(
+        oneOf("bilinear", kBilinearNames, std::size(kBilinearNames), 1, "bilinear filtering (key L)")),
+    aSwitch<&Game::smoothMotion>(onOff("smooth_motion", true, "smooth motion (key F)")),
+    aSwitch<&Game::wallsEnabled>(onOff("walls", true, "walls drawn, or the floor alone (key W)")),
+    aSwitch<&Game::collisionEnabled>(onOff("collision", true, "collision with the walls (key V)")),
+    aSwitch<&Game::helpVisible>(onOff("help_panel", false, "the help and settings panel shown (key H)")),
+    aSwitch<&Game::extraBuffering>(onOff("extra_buffering", true, "banded drawing (key B)")),
+    aSwitch<&MainLoop::flipMode>(onOff("flip", false, "present by flip, in step with the display (key S)")),
+    aNumber<&MainLoop::fpsLimit>(
+        wholeNumber("fps_limit", 0, 1000, 0, "the most frames per second when presenting by copy, 0 for no limit")),
+    {wholeNumber("threads", 0, render::FramePool::kMaxThreads, 0, kThreadsComment.c_str()),
+     &readNumber<&MainLoop::drawingThreads>, &putThreads},
+    aFraction<&MouseTurn::sensitivity>(decimal(
+        "mouse_sensitivity", walk::kMouseSensitivity,
+        "mouse counts are multiplied by this before they turn the view (1: as the counts come)")),
+    aFraction<&PadControls::deadZone>(decimal(
+        "pad_dead_zone", walk::kPadDeadZone,
+        "how far a gamepad's stick may rest off its centre, as a part of its reach, and still count as at rest")),
+};
+
+// The whole table: the top settings, then [keys], one per action.
+const auto kAllSettings = [] {
+  constexpr auto keys = keySettings(std::make_integer_sequence<int, kActionCount>());
+  std::array<WalkSetting, std::size(kTopSettings) + keys.size()> all{};
+  size_t next = 0;
+  for (const WalkSetting& setting : kTopSettings) all[next++] = setting;
+  for (const WalkSetting& setting : keys) all[next++] = setting;
+  return all;
+}();
 
 }  // namespace
 
-const WalkSetting kWalkSettings[] = {
-    {{"", "display_mode", SettingKind::kChoice, 0, 0, kDisplayModeNames, kDisplayModeCount, {kStartDisplayMode, 0},
-      "display mode: a 4:3 mode (F1 to F4, F11, F12) or the size of the window or screen (F5)"},
-     [](const MainLoop& loop) { return number(loop.displayMode); }, nullptr},
-    {{"", "fullscreen", SettingKind::kBool, 0, 1, nullptr, 0, {1, 0}, "the whole screen, or a window (Alt+Enter)"},
-     [](const MainLoop&) { return flag(window.fullscreen); }, nullptr},
-    {{"", "window_size", SettingKind::kSize, 320, 16384, nullptr, 0, {1280, 960}, "the window's inner size"},
-     [](const MainLoop&) { return SettingValue{window.windowedWidth, window.windowedHeight}; }, nullptr},
-    {{"", "mip_mode", SettingKind::kChoice, 0, 0, kMipNames, 3, {2, 0}, "MIP-mapping (key M)"},
-     [](const MainLoop& loop) { return number(loop.game.mipMode); },
-     [](MainLoop& loop, SettingValue v) { loop.game.mipMode = v.number; }},
-    {{"", "bilinear", SettingKind::kChoice, 0, 0, kBilinearNames, 4, {1, 0}, "bilinear filtering (key L)"},
-     [](const MainLoop& loop) { return number(loop.game.bilinearMode); },
-     [](MainLoop& loop, SettingValue v) { loop.game.bilinearMode = v.number; }},
-    {{"", "smooth_motion", SettingKind::kBool, 0, 1, nullptr, 0, {1, 0}, "smooth motion (key F)"},
-     [](const MainLoop& loop) { return flag(loop.game.smoothMotion); },
-     [](MainLoop& loop, SettingValue v) { loop.game.smoothMotion = v.number != 0; }},
-    {{"", "walls", SettingKind::kBool, 0, 1, nullptr, 0, {1, 0}, "walls drawn, or the floor alone (key W)"},
-     [](const MainLoop& loop) { return flag(loop.game.wallsEnabled != 0); },
-     [](MainLoop& loop, SettingValue v) { loop.game.wallsEnabled = v.number != 0 ? 1 : 0; }},
-    {{"", "collision", SettingKind::kBool, 0, 1, nullptr, 0, {1, 0}, "collision with the walls (key V)"},
-     [](const MainLoop& loop) { return flag(loop.game.collisionEnabled != 0); },
-     [](MainLoop& loop, SettingValue v) { loop.game.collisionEnabled = v.number != 0 ? 1 : 0; }},
-    {{"", "help_panel", SettingKind::kBool, 0, 1, nullptr, 0, {0, 0}, "the help and settings panel shown (key H)"},
-     [](const MainLoop& loop) { return flag(loop.game.helpVisible != 0); },
-     [](MainLoop& loop, SettingValue v) { loop.game.helpVisible = v.number != 0 ? 1 : 0; }},
-    {{"", "extra_buffering", SettingKind::kBool, 0, 1, nullptr, 0, {1, 0}, "banded drawing (key B)"},
-     [](const MainLoop& loop) { return flag(loop.game.extraBuffering); },
-     [](MainLoop& loop, SettingValue v) { loop.game.extraBuffering = v.number != 0; }},
-    {{"", "flip", SettingKind::kBool, 0, 1, nullptr, 0, {0, 0}, "present by flip, in step with the display (key S)"},
-     [](const MainLoop& loop) { return flag(loop.flipMode); },
-     [](MainLoop& loop, SettingValue v) { loop.flipMode = v.number != 0; }},
-    {{"", "fps_limit", SettingKind::kInteger, 0, 1000, nullptr, 0, {0, 0},
-      "the most frames per second when presenting by copy, 0 for no limit"},
-     [](const MainLoop& loop) { return number(loop.fpsLimit); },
-     [](MainLoop& loop, SettingValue v) { loop.fpsLimit = v.number; }},
-    {{"", "threads", SettingKind::kInteger, 0, render::FramePool::kMaxThreads, nullptr, 0, {0, 0},
-      "the threads that draw each frame, 0 for the processors this program may use, at most 8"},
-     [](const MainLoop& loop) { return number(loop.drawingThreads); },
-     [](MainLoop& loop, SettingValue v) {
-       loop.drawingThreads = v.number;
-       render::setDrawingThreads(v.number > 0 ? v.number : render::defaultDrawingThreads());
-     }},
-    {{"", "mouse_sensitivity", SettingKind::kDecimal, 10, 100000, nullptr, 0, {1000, 0},
-      "mouse counts are multiplied by this before they turn the view (1: as the counts come)"},
-     [](const MainLoop& loop) { return thousandths(loop.mouse.sensitivity); },
-     [](MainLoop& loop, SettingValue v) { loop.mouse.sensitivity = v.number / 1000.0; }},
-    {{"", "pad_dead_zone", SettingKind::kDecimal, 0, 900, nullptr, 0, {200, 0},
-      "how far a gamepad's stick may rest off its centre, as a part of its reach, and still count as at rest"},
-     [](const MainLoop& loop) { return thousandths(loop.pad.deadZone); },
-     [](MainLoop& loop, SettingValue v) { loop.pad.deadZone = v.number / 1000.0; }},
-    keySetting<0>(),  keySetting<1>(),  keySetting<2>(),  keySetting<3>(),  keySetting<4>(),  keySetting<5>(),
-    keySetting<6>(),  keySetting<7>(),  keySetting<8>(),  keySetting<9>(),  keySetting<10>(), keySetting<11>(),
-    keySetting<12>(), keySetting<13>(), keySetting<14>(), keySetting<15>(), keySetting<16>(), keySetting<17>(),
-    keySetting<18>(), keySetting<19>(), keySetting<20>(), keySetting<21>(), keySetting<22>(),
-};
-static_assert(kActionCount == 23, "one [keys] entry per action");
-const size_t kWalkSettingCount = sizeof kWalkSettings / sizeof kWalkSettings[0];
+const WalkSetting* const kWalkSettings = kAllSettings.data();
+const size_t kWalkSettingCount = kAllSettings.size();
 
 const char* const kSettingsFileHeading =
     "# Settings of vantorel, written when it ends; lines of your own are kept.\n"
@@ -125,9 +228,9 @@ const char* const kSettingsFileHeading =
     "# [keys]: one 'action = key' per line, the key as SDL names keys (W, Up, PrintScreen, F5, Keypad 8).\n";
 
 const settings::SettingsTable& walkSettingsTable() {
-  static const std::array<settings::SettingSpec, sizeof kWalkSettings / sizeof kWalkSettings[0]> specs = [] {
-    std::array<settings::SettingSpec, sizeof kWalkSettings / sizeof kWalkSettings[0]> out{};
-    for (size_t i = 0; i < out.size(); ++i) out[i] = kWalkSettings[i].spec;
+  static const std::array<settings::SettingSpec, kAllSettings.size()> specs = [] {
+    std::array<settings::SettingSpec, kAllSettings.size()> out{};
+    for (size_t i = 0; i < out.size(); ++i) out[i] = kAllSettings[i].spec;
     return out;
   }();
   static const settings::SettingsTable table{specs.data(), specs.size()};

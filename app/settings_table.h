@@ -27,7 +27,7 @@ struct WalkSetting {
   void (*put)(MainLoop& loop, settings::SettingValue value);
 };
 
-extern const WalkSetting kWalkSettings[];
+extern const WalkSetting* const kWalkSettings;
 extern const size_t kWalkSettingCount;
 
 // The table as the settings file sees it.

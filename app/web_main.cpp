@@ -53,8 +53,6 @@ void restartWalk() { startRun(firstOptions, false); }
 void endRun(PageRun* run, MainLoop::Outcome outcome) {
   int status = closeWalk(run->walk, outcome);
   run->walk = nullptr;
-  setEntrySettings(nullptr);
-  setEntryDemo(nullptr);
   if (run->player != nullptr && run->player->startFailed()) status = 1;
   if (status == 0) {
     finishRunSettings(run->settings);
@@ -104,12 +102,8 @@ void startRun(const ProgramOptions& options, bool withDemo) {
     platform::restoreFileFromBrowser(kSettingsKey, userSettingsPath());
   }
   prepareRunSettings(options, run->demoPath.empty(), run->settings);
-  setEntryDemo(run->player.get());
-  setEntrySettings(&run->settings.entry);
-  run->walk = openWalk(platform::currentInstance());
+  run->walk = openWalk(platform::currentInstance(), &run->settings.entry, run->player.get());
   if (run->walk == nullptr) {
-    setEntrySettings(nullptr);
-    setEntryDemo(nullptr);
     delete run;
     platform::pageWalkEnded(1, restartWalk);
     return;

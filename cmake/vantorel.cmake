@@ -24,7 +24,8 @@ include(GoogleTest)
 function(vantorel_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} vantorel_platform_headless GTest::gtest GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} vantorel_platform_headless vantorel_platform_testing GTest::gtest
+    GTest::gtest_main)
   vantorel_warnings(${target})
   # No test sees the user's own settings or pictures: the folders of this
   # build's test home, which hold nothing the tests rely on.

@@ -1,14 +1,13 @@
 // The banded pass: the rows drawn a band (a tenth of the target) at a time
 // into band surfaces, each finished band copied onto the target. Drawn
 // alone, two band surfaces alternate. With the frame pool, every band of the
-// frame gets a surface of its own and all of them are drawn in one run: the
-// threads claim chunks of rows band after band, and the caller copies each
-// band as soon as its last chunk is drawn, so no thread waits for a copy.
+// frame gets a surface of its own and all of them are drawn and copied in
+// one run: the threads claim chunks of rows band after band, and each copies
+// the rows it drew onto the target, so no copy is left to the caller alone.
 // The target receives the same pixels either way.
-#include <immintrin.h>
-
 #include <algorithm>
-#include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -63,82 +62,38 @@ BandWorkers& bandWorkers() {
   return pace;
 }
 
-// Every band of a frame drawn in one run, band b into bands[b] (all locked
-// before the run). Chunk c of the run is chunk c % chunksPerBand of band
-// c / chunksPerBand; each band counts its drawn chunks, and the caller
-// (participant 0) copies the bands in order as their counts fill up,
-// drawing chunks of its own in between.
+// Every band of a frame drawn and copied onto the target in one run, band b
+// into bands[b] (all locked before the run, the target too). The threads
+// claim chunks of rows band after band; the thread that drew a chunk copies
+// its rows of the band onto the target at once, while they are still in its
+// cache, so the copy of every band is done by the threads that drew it and
+// nothing is left to copy once the last chunk is drawn.
 struct BandsJob {
   const PassFrame* frame = nullptr;
   RowRange rows = nullptr;
   KRVSurface* target = nullptr;
   KRVSurface* const* bands = nullptr;
-  int count = 0;       // bands in the frame
   int first = 0;       // the target row of band 0
   int bandHeight = 1;  // rows per band
   int chunkRows = 1;   // rows per chunk
   int chunksPerBand = 1;
-  WorkChunks chunks;
-  struct alignas(64) Drawn {
-    std::atomic<int> chunks{0};
-  };
-  Drawn drawn[Game::kMostPooledBands];
-  // The bands copied so far (the caller alone touches it).
-  int copied = 0;
 
   int bandTop(int band) const { return first + band * bandHeight; }
 
-  // Draws chunk `c` and counts it; the chunk that completes its band wakes
-  // a caller waiting for that band.
-  void draw(int c, uint64_t* coverage) {
+  // Chunk `c` of the frame (chunk c % chunksPerBand of band c /
+  // chunksPerBand) drawn into its band and copied onto the target.
+  void chunk(int c, uint64_t* coverage) const {
     const int band = c / chunksPerBand;
     const int top = bandTop(band);
-    const int bottom = std::min(top + bandHeight, frame->height);
     const int begin = top + (c % chunksPerBand) * chunkRows;
-    const int end = std::min(begin + chunkRows, bottom);
-    if (begin < end) rows(*frame, coverage, bands[band]->pixels, bands[band]->pitch, top, begin, end);
-    if (drawn[band].chunks.fetch_add(1, std::memory_order_release) + 1 == chunksPerBand)
-      drawn[band].chunks.notify_one();
-  }
-  bool complete(int band) const { return drawn[band].chunks.load(std::memory_order_acquire) == chunksPerBand; }
-  // Copies the bands from the next one on whose chunks are all drawn.
-  void copyFinished() {
-    for (; copied < count && complete(copied); ++copied) {
-      bands[copied]->unlock();
-      bands[copied]->blit(target, 0, bandTop(copied), nullptr, nullptr);
-    }
-  }
-  // Waits until band `band` is complete: its last chunks are being drawn
-  // by workers, so a short spin first, then a futex wait.
-  void awaitBand(int band) {
-    for (int i = 0; i < 4096; ++i) {
-      if (complete(band)) return;
-      _mm_pause();
-    }
-    for (;;) {
-      const int now = drawn[band].chunks.load(std::memory_order_acquire);
-      if (now == chunksPerBand) return;
-      drawn[band].chunks.wait(now, std::memory_order_acquire);
-    }
-  }
-
-  static void run(void* context, int participant) {
-    BandsJob& job = *static_cast<BandsJob*>(context);
-    uint64_t* coverage = job.frame->tables.coverageOf(participant);
-    int begin = 0, end = 0;
-    if (participant != 0) {
-      while (job.chunks.take(begin, end)) job.draw(begin, coverage);
-      return;
-    }
-    for (;;) {
-      job.copyFinished();
-      if (!job.chunks.take(begin, end)) break;
-      job.draw(begin, coverage);
-    }
-    while (job.copied < job.count) {
-      job.awaitBand(job.copied);
-      job.copyFinished();
-    }
+    const int end = std::min({begin + chunkRows, top + bandHeight, frame->height});
+    if (begin >= end) return;
+    const KRVSurface& into = *bands[band];
+    rows(*frame, coverage, into.pixels, into.pitch, top, begin, end);
+    const size_t bytes = static_cast<size_t>(frame->width) * sizeof(uint32_t);
+    for (int y = begin; y < end; ++y)
+      std::memcpy(target->pixels + static_cast<std::ptrdiff_t>(y) * target->pitch,
+                  into.pixels + static_cast<std::ptrdiff_t>(y - top) * into.pitch, bytes);
   }
 };
 
@@ -174,15 +129,18 @@ bool pooledBandSurfaces(Game& game, int count, KRVSurface** bands) {
 
 // The bands from frame.firstRow down drawn by the pool in one run, each
 // band into a surface of its own, and copied onto the target. False, with
-// nothing drawn, when the surfaces cannot be had; then the bands are drawn
-// pair by pair. Otherwise the bands up to the first one whose surface cannot
-// be locked are drawn and the rows from it on are set to 0; `drawn` says
-// whether all were.
+// nothing drawn, when the surfaces cannot be had or the target cannot be
+// locked; then the bands are drawn pair by pair. Otherwise the bands up to
+// the first one whose surface cannot be locked are drawn and the rows from
+// it on are set to 0; `drawn` says whether all were.
 bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, RowRange rows, bool& drawn) {
   const int bandHeight = game.bandSurface->height;
   const int count = (frame.height - frame.firstRow + bandHeight - 1) / bandHeight;
   KRVSurface* bands[Game::kMostPooledBands] = {};
   if (!pooledBandSurfaces(game, count, bands)) return false;
+  // Read before the lock, which tells the surface that anything may change.
+  const platform::ZeroRows zero = target->knownZeroRows();
+  if (!target->lock()) return false;
   // The first band's surface is locked already.
   int locked = 1;
   while (locked < count && bands[locked]->lock()) ++locked;
@@ -194,17 +152,22 @@ bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, Row
   job.rows = rows;
   job.target = target;
   job.bands = bands;
-  job.count = locked;
   job.first = frame.firstRow;
   job.bandHeight = bandHeight;
   job.chunkRows = std::min(pool.chunkSize(frame.height - frame.firstRow, 2), bandHeight);
   job.chunksPerBand = (bandHeight + job.chunkRows - 1) / job.chunkRows;
-  job.chunks.reset(locked * job.chunksPerBand, 1);
-  pool.begin(&BandsJob::run, &job, false);
-  // Meanwhile the rows above the first one, which no band covers.
-  zeroTargetRows(target, 0, frame.firstRow);
-  pool.join();
-  if (!drawn) zeroTargetRows(target, job.bandTop(locked), frame.height);
+  // The rows above the first one, which no band covers, first: few or
+  // none (they are mostly known to hold 0 already).
+  for (int y = 0; y < frame.firstRow; ++y)
+    if (!zero.holds(y)) zeroRows(target->pixels, target->pitch, target->width, y, y + 1);
+  pool.parallelFor(locked * job.chunksPerBand, 1, [&](int begin, int end, int participant) {
+    uint64_t* coverage = frame.tables.coverageOf(participant);
+    for (int c = begin; c < end; ++c) job.chunk(c, coverage);
+  });
+  if (!drawn) zeroRows(target->pixels, target->pitch, target->width, job.bandTop(locked), frame.height);
+  for (int b = 0; b < locked; ++b) bands[b]->unlock();
+  target->unlock();
+  target->setKnownZeroRows(0, frame.firstRow);
   return true;
 }
 
@@ -212,12 +175,9 @@ bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, Row
 // band into the spare surface while this thread copies the finished one.
 // False when a band could not be locked; the rows from it on are 0 then.
 bool drawBandPairs(Game& game, KRVSurface* target, const PassFrame& frame, RowRange rows) {
-  // What the banded pass costs beyond the direct one is the copy. The
-  // direct pass spreads its writes to the target through the drawing; a
-  // band's copy writes them in one burst, and a bare fill of the target
-  // already costs more than a tenth of a nearest-filter frame. The row
-  // copy (the C library's, a string move here) measured faster than
-  // vector loops, streaming stores and one move per band.
+  // What the banded pass costs beyond the direct one is the copy: the
+  // direct pass spreads its writes to the target through the drawing, a
+  // band's copy writes them in one burst.
   FramePool& pool = framePool();
   const int bandHeight = game.bandSurface->height;
   const int height = frame.height;

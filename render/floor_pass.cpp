@@ -104,15 +104,9 @@ bool drawFloor(Floor& floor, KRVSurface* target, int firstRow, bool fillAbove) {
 
   const int begin = fillAbove ? 0 : std::min(f.start, f.height);
   if (f.width > 0 && begin < f.height && (f.textured || fillAbove)) {
-    FramePool& pool = framePool();
-    WorkChunks chunks;
-    chunks.reset(f.height - begin, pool.chunkSize(f.height - begin, 2));
-    auto rows = [&](int) {
-      int first = 0, end = 0;
-      while (chunks.take(first, end))
-        for (int y = begin + first; y < begin + end; ++y) drawFloorRow(f, y);
-    };
-    pool.run(rows, false);
+    framePool().parallelFor(f.height - begin, 2, [&](int first, int end, int) {
+      for (int y = begin + first; y < begin + end; ++y) drawFloorRow(f, y);
+    });
   }
   target->unlock();
   if (fillAbove) target->setKnownZeroRows(0, std::min(f.start, f.height));

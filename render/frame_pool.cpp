@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include <chrono>
+#include <iterator>
 #include <system_error>
 
 #include "lib/platform/i_processors.h"
@@ -25,10 +26,11 @@ constexpr uint32_t kInsideMask = kOpen - 1;
 
 // Spinning between the runs of one frame: they follow within microseconds.
 constexpr int64_t kWithinFrameSpin = 200000;
-// After a frame: spin through gaps between frames up to this long (a frame
-// presented by copy); a longer gap (a flip at the display's pace, a wait for
-// the window) is slept through.
-constexpr int64_t kLongestSpin = 1000000;
+// After a frame the workers spin only when the next frame's first run is
+// due within this long: when every gap of the last frames was at most this.
+// A longer gap (a present, a copy, a flip at the display's pace) they sleep
+// through, and the next run wakes them.
+constexpr int64_t kDueWithin = 100000;
 constexpr int64_t kShortestSpin = 5000;
 // How long the caller spins for workers still inside before sleeping.
 constexpr int64_t kJoinSpin = 50000;
@@ -53,7 +55,14 @@ bool spinFor(int64_t budget, const Done& done) {
 
 }  // namespace
 
-FramePool::FramePool(int threads) : threadCount(std::clamp(threads, 1, kMaxThreads)) {}
+void WaitCounter::pause() { _mm_pause(); }
+
+FramePool::FramePool(int threads, int processors)
+    : threadCount(std::clamp(threads, 1, kMaxThreads)),
+      processorLimit(std::clamp(processors > 0 ? processors : platform::usableProcessorCount(), 1, kMaxThreads)) {
+  // No gap seen yet: the first frame's workers sleep after it.
+  for (int64_t& gap : gapNanoseconds) gap = kDueWithin + 1;
+}
 
 FramePool::~FramePool() { stopWorkers(); }
 
@@ -65,19 +74,27 @@ bool FramePool::setThreads(int count) {
   return true;
 }
 
+void FramePool::setProcessorLimit(int processors) {
+  const int limit = std::clamp(processors, 1, kMaxThreads);
+  if (limit == processorLimit) return;
+  stopWorkers();
+  processorLimit = limit;
+}
+
 int FramePool::chunkSize(int items, int smallest) const {
-  if (threadCount <= 1) return std::max(items, 1);
+  const int active = activeThreads();
+  if (active <= 1) return std::max(items, 1);
   // Sixteen per thread: the threads end a run within about a sixteenth of
-  // a share of each other; with six, the last chunks left some a sixth of a
-  // share behind, which four threads felt most.
-  const int chunks = threadCount * 16;
+  // a share of each other.
+  const int chunks = active * 16;
   return std::max((items + chunks - 1) / chunks, std::max(smallest, 1));
 }
 
 void FramePool::startWorkers() {
   started = true;
-  workers.reserve(static_cast<size_t>(threadCount - 1));
-  for (int participant = 1; participant < threadCount; ++participant) {
+  startedThreads = activeThreads();
+  workers.reserve(static_cast<size_t>(startedThreads - 1));
+  for (int participant = 1; participant < startedThreads; ++participant) {
     try {
       workers.emplace_back(&FramePool::work, this, participant);
     } catch (const std::system_error&) {
@@ -107,20 +124,20 @@ void FramePool::begin(Task newTask, void* newContext, bool moreFollows, int work
   joinPending = true;
   task = newTask;
   context = newContext;
-  if (threadCount <= 1) return;
+  if (activeThreads() <= 1) return;
   if (!started) startWorkers();
   if (workers.empty()) return;
 
-  const int64_t now = nowNanoseconds();
   if (!inFrame) {
     inFrame = true;
-    lastGapNanoseconds = frameEndNanoseconds != 0 ? now - frameEndNanoseconds : kLongestSpin + 1;
+    gapNanoseconds[gapIndex] = frameEndNanoseconds != 0 ? nowNanoseconds() - frameEndNanoseconds : kDueWithin + 1;
+    gapIndex = (gapIndex + 1) % kGapsKept;
   }
   int64_t spin = kWithinFrameSpin;
   if (!moreFollows) {
-    // Spin through the next gap if it is like the last one.
-    spin = lastGapNanoseconds <= kLongestSpin ? std::min(2 * lastGapNanoseconds + kShortestSpin, kLongestSpin)
-                                              : kShortestSpin;
+    // Spin through the next gap only if each of the last ones was short.
+    const int64_t longest = *std::max_element(std::begin(gapNanoseconds), std::end(gapNanoseconds));
+    spin = longest <= kDueWithin ? 2 * longest + kShortestSpin : 0;
   }
   spinNanoseconds.store(spin, std::memory_order_relaxed);
   runParticipants.store(std::clamp(workersWanted, 0, kMaxThreads - 1) + 1, std::memory_order_relaxed);
@@ -135,7 +152,7 @@ void FramePool::join() {
   if (!joinPending) return;
   joinPending = false;
   task(context, 0);
-  if (threadCount <= 1 || workers.empty()) return;
+  if (activeThreads() <= 1 || workers.empty()) return;
   const uint32_t closed = gate.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
   if (closed != 0) awaitLeft();
   if (!inFrame) frameEndNanoseconds = nowNanoseconds();
@@ -152,16 +169,16 @@ void FramePool::awaitLeft() {
 }
 
 void FramePool::ring(int participant, uint32_t run) {
-  // threadCount changes only while no worker runs. A worker left out of
+  // startedThreads changes only while no worker runs. A worker left out of
   // the run is not woken: its children in the tree are left out as well.
-  if (participant >= threadCount || participant >= runParticipants.load(std::memory_order_relaxed)) return;
+  if (participant >= startedThreads || participant >= runParticipants.load(std::memory_order_relaxed)) return;
   // A futex wake only when the worker sleeps on it.
   bells[participant - 1].ring(run);
 }
 
 void FramePool::awaitRun(int participant, uint32_t seen, bool spin) {
   auto changed = [&] { return generation.load(std::memory_order_acquire) != seen; };
-  if (spin && spinFor(spinNanoseconds.load(std::memory_order_relaxed), changed)) return;
+  if (spin && spinNanoseconds.load(std::memory_order_relaxed) > 0 && spinFor(spinNanoseconds.load(std::memory_order_relaxed), changed)) return;
   // The bell changes after the run count does (it is rung by whoever saw
   // the new count), so a bell read before the count was seen unchanged will
   // still change and wake this worker.
@@ -212,7 +229,7 @@ void FramePool::work(int participant) {
   }
 }
 
-int defaultDrawingThreads() { return std::clamp(platform::usableProcessorCount(), 1, 8); }
+int defaultDrawingThreads() { return std::clamp(platform::usableProcessorCount(), 1, FramePool::kMostDefaultThreads); }
 
 FramePool& framePool() {
   static FramePool pool(defaultDrawingThreads());

@@ -2,18 +2,23 @@
 // beside the thread that asks for it. A run hands one task to every thread
 // that takes part (the caller always does, as participant 0); the task splits
 // its work into chunks that the participants claim one after another
-// (WorkChunks), so the caller alone can finish any run and a worker that is
-// slow to wake simply claims less. Between runs the workers spin for a short,
-// bounded time, then sleep in a futex wait: between frames shown at a display's
-// pace, and while nothing is drawn at all, they use no processor time. Sleeping
-// workers are woken along a tree (the caller wakes one, each worker two more),
-// so the caller pays for one wake-up, not one per thread.
+// (WorkChunks; parallelFor does both), so the caller alone can finish any run
+// and a worker that is slow to wake simply claims less. Between runs a worker
+// spins only while the next run is due within microseconds, as the gaps
+// between the last frames tell; otherwise it sleeps in a futex wait, so
+// serial parts of a frame (a present, a copy), frames shown at a display's
+// pace, and a walk that draws nothing use no processor time on the workers.
+// Sleeping workers are woken along a tree (the caller wakes one, each worker
+// two more), so the caller pays for one wake-up, not one per thread. No more
+// threads take part in a run than the process has processors to run them
+// on: more would only take turns on the same processors.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -64,14 +69,66 @@ struct alignas(64) RunBell {
   }
 };
 
+// A count of work done that threads wait on until it reaches its goal (the
+// chunks of a band drawn, say). Counting releases what the counting thread
+// wrote before; a wait that returns has acquired all of it.
+struct alignas(64) WaitCounter {
+  std::atomic<int> count{0};
+  int goal = 0;
+
+  // Starts over at 0, done at `newGoal` (while no thread counts or waits).
+  void reset(int newGoal) {
+    count.store(0, std::memory_order_relaxed);
+    goal = newGoal;
+  }
+  bool done() const { return count.load(std::memory_order_acquire) >= goal; }
+  // Counts `n` more; the count that reaches the goal wakes the waiters.
+  void add(int n = 1) {
+    const int before = count.fetch_add(n, std::memory_order_acq_rel);
+    if (before < goal && before + n >= goal) count.notify_all();
+  }
+  // Returns once the goal is reached. Until then it helps: it calls help()
+  // for as long as that finds work (returns true), then spins a little, as
+  // what it waits for is being done on other threads, then sleeps.
+  template <class Help>
+  void wait(const Help& help) {
+    while (!done())
+      if (!help()) break;
+    for (int i = 0; i < kSpins; ++i) {
+      if (done()) return;
+      pause();
+    }
+    for (;;) {
+      const int now = count.load(std::memory_order_acquire);
+      if (now >= goal) return;
+      count.wait(now, std::memory_order_acquire);
+    }
+  }
+  void wait() {
+    wait([] { return false; });
+  }
+
+ private:
+  static constexpr int kSpins = 2048;
+  static void pause();
+};
+
+// One value per participant of a run, each on a cache line of its own, so
+// that participants adding up their own share do not share lines.
+template <class T>
+class PerParticipant;
+
 class FramePool {
  public:
   // The most threads a pool draws with, the caller included.
   static constexpr int kMaxThreads = 64;
+  // The most the default takes, however many processors there are.
+  static constexpr int kMostDefaultThreads = 8;
 
   using Task = void (*)(void* context, int participant);
 
-  explicit FramePool(int threads);
+  // `processors` 0: as many as the process may use.
+  explicit FramePool(int threads, int processors = 0);
   ~FramePool();
   FramePool(const FramePool&) = delete;
   FramePool& operator=(const FramePool&) = delete;
@@ -86,8 +143,8 @@ class FramePool {
   // must call join(), which runs the task as participant 0 and returns when
   // every participant has left it. `moreFollows` says that another run comes
   // within the same frame, so the workers wait for it spinning; after the
-  // last run of a frame they spin only as long as the gaps between frames
-  // have recently been short. At most `workers` workers take part besides
+  // last run of a frame they spin only when the last gaps between frames
+  // were all a matter of microseconds, else they sleep. At most `workers` workers take part besides
   // the caller; the others are not woken and sleep through the run, so a
   // run that is short of work (beside a copy the caller makes, say) does
   // not keep idle threads spinning.
@@ -105,10 +162,35 @@ class FramePool {
     run([](void* context, int participant) { (*static_cast<Work*>(context))(participant); }, &work, moreFollows);
   }
 
-  // Chunks for `items` items among the pool's threads: several chunks per
-  // thread so that uneven chunks even out, none smaller than `smallest`,
-  // and one chunk holding everything when the caller draws alone.
+  // body(begin, end, participant) for chunks [begin, end) of [0, items),
+  // each item once, shared out among the threads (chunkSize(items, grain)
+  // items a chunk); returns when all are done. The caller alone takes the
+  // whole range in one call. `moreFollows` as for run().
+  template <class Body>
+  void parallelFor(int items, int grain, const Body& body, bool moreFollows = false);
+
+  // parallelFor with a reduction: each participant folds the values of its
+  // chunks, body(begin, end), into its own share with combine, starting
+  // from `identity`; the shares are then folded in participant order. The
+  // caller alone returns combine(identity, body(0, items)).
+  template <class T, class Body, class Combine>
+  T parallelReduce(int items, int grain, const T& identity, const Body& body, const Combine& combine,
+                   bool moreFollows = false);
+
+  // Chunks for `items` items among the threads that take part: several
+  // chunks per thread so that uneven chunks even out, none smaller than
+  // `smallest`, and one chunk holding everything when the caller draws
+  // alone.
   int chunkSize(int items, int smallest) const;
+
+  // The threads that take part in a run: the thread count, at most the
+  // processor limit.
+  int activeThreads() const { return std::min(threadCount, processorLimit); }
+  // How many threads may take part in a run at most: by default the
+  // processors the process may use (platform::usableProcessorCount, read
+  // when the pool is made). Takes effect at the next start of the workers.
+  void setProcessorLimit(int processors);
+  int processors() const { return processorLimit; }
 
  private:
   void startWorkers();
@@ -121,6 +203,7 @@ class FramePool {
   void ring(int participant, uint32_t run);
 
   int threadCount;
+  int processorLimit;
   bool started = false;
   std::vector<std::thread> workers;
 
@@ -128,6 +211,9 @@ class FramePool {
   // the participants after they entered through the gate.
   Task task = nullptr;
   void* context = nullptr;
+
+  // The workers started, the caller included (set before they start).
+  int startedThreads = 1;
 
   // Counts the runs; spinning workers watch it.
   alignas(64) std::atomic<uint32_t> generation{0};
@@ -147,19 +233,74 @@ class FramePool {
   RunBell bells[kMaxThreads];
 
   // The caller's side: when the last frame's last run ended, and how long
-  // the latest gap between frames lasted.
+  // the latest gaps between frames lasted (a ring of them, the next to
+  // replace at gapIndex).
+  static constexpr int kGapsKept = 4;
   alignas(64) int64_t frameEndNanoseconds = 0;
-  int64_t lastGapNanoseconds = 0;
+  int64_t gapNanoseconds[kGapsKept] = {};
+  int gapIndex = 0;
   bool inFrame = false;
   bool joinPending = false;
 };
+
+template <class T>
+class PerParticipant {
+ public:
+  explicit PerParticipant(const T& initial) {
+    for (Slot& slot : slots) slot.value = initial;
+  }
+  T& operator[](int participant) { return slots[participant].value; }
+  const T& operator[](int participant) const { return slots[participant].value; }
+
+ private:
+  struct alignas(64) Slot {
+    T value;
+  };
+  Slot slots[FramePool::kMaxThreads];
+};
+
+template <class Body>
+void FramePool::parallelFor(int items, int grain, const Body& body, bool moreFollows) {
+  if (items <= 0) return;
+  if (activeThreads() <= 1) {
+    body(0, items, 0);
+    return;
+  }
+  struct Job {
+    const Body* body;
+    WorkChunks chunks;
+  } job{&body, {}};
+  job.chunks.reset(items, chunkSize(items, grain));
+  run(
+      [](void* context, int participant) {
+        Job& work = *static_cast<Job*>(context);
+        int begin = 0, end = 0;
+        while (work.chunks.take(begin, end)) (*work.body)(begin, end, participant);
+      },
+      &job, moreFollows);
+}
+
+template <class T, class Body, class Combine>
+T FramePool::parallelReduce(int items, int grain, const T& identity, const Body& body, const Combine& combine,
+                            bool moreFollows) {
+  if (activeThreads() <= 1 || items <= 0) return items > 0 ? combine(identity, body(0, items)) : identity;
+  PerParticipant<T> shares(identity);
+  parallelFor(
+      items, grain,
+      [&](int begin, int end, int participant) { shares[participant] = combine(shares[participant], body(begin, end)); },
+      moreFollows);
+  T all = identity;
+  for (int participant = 0; participant < activeThreads(); ++participant) all = combine(all, shares[participant]);
+  return all;
+}
 
 // The pool the renderer draws with: one for the process, with the default
 // number of threads until it is set.
 FramePool& framePool();
 
 // The default number of drawing threads: the processors this process may run
-// on, at most 8.
+// on (its affinity mask and its CPU quota), at most
+// FramePool::kMostDefaultThreads.
 int defaultDrawingThreads();
 
 // The number of threads the renderer draws with (1 .. FramePool::kMaxThreads;

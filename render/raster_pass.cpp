@@ -187,12 +187,6 @@ RowRange rowRangeOf(VectorPath path, int bilinearMode, bool byteMasks) {
   return rowRangeOf<VectorPath::kPlain>(bilinearMode, byteMasks);
 }
 
-// Rows [begin, end) of a locked surface set to 0.
-void zeroRows(uint8_t* pixels, std::ptrdiff_t pitch, int width, int begin, int end) {
-  for (int y = begin; y < end; ++y)
-    std::memset(pixels + static_cast<std::ptrdiff_t>(y) * pitch, 0, static_cast<size_t>(width) * sizeof(uint32_t));
-}
-
 // The rays of the frame cast and the wall tables filled from their hits, a
 // range of columns at a time: each range is cast and then filled by the
 // same thread, in one run of the pool, so the hits never travel between
@@ -208,34 +202,19 @@ WallColumnsSummary prepareColumns(Game& game, const KRVSurface& target, WallTabl
     if (cast && begin < rays.columns) castColumns(game.map, rays, begin, std::min(end, rays.columns));
     return prepareWallColumnRange(game.map, width, height, bilinear, tables, begin, end);
   };
-  FramePool& pool = framePool();
-  if (pool.threads() <= 1) return columns(0, tables.padded);
-  struct alignas(64) Part {
-    WallColumnsSummary summary;
+  auto both = [](const WallColumnsSummary& a, const WallColumnsSummary& b) {
+    return WallColumnsSummary{a.byteMasks && b.byteMasks, a.fitLanes && b.fitLanes};
   };
-  Part parts[FramePool::kMaxThreads];
-  WorkChunks chunks;
-  chunks.reset(tables.padded, pool.chunkSize(tables.padded, 32));
-  auto prepare = [&](int participant) {
-    WallColumnsSummary mine;
-    int begin = 0, end = 0;
-    while (chunks.take(begin, end)) {
-      const WallColumnsSummary part = columns(begin, end);
-      mine.byteMasks = mine.byteMasks && part.byteMasks;
-      mine.fitLanes = mine.fitLanes && part.fitLanes;
-    }
-    parts[participant].summary = mine;
-  };
-  pool.run(prepare, true);
-  WallColumnsSummary all;
-  for (int p = 0; p < pool.threads(); ++p) {
-    all.byteMasks = all.byteMasks && parts[p].summary.byteMasks;
-    all.fitLanes = all.fitLanes && parts[p].summary.fitLanes;
-  }
-  return all;
+  // The rows follow at once.
+  return framePool().parallelReduce(tables.padded, 32, WallColumnsSummary{}, columns, both, true);
 }
 
 }  // namespace
+
+void zeroRows(uint8_t* pixels, std::ptrdiff_t pitch, int width, int begin, int end) {
+  for (int y = begin; y < end; ++y)
+    std::memset(pixels + static_cast<std::ptrdiff_t>(y) * pitch, 0, static_cast<size_t>(width) * sizeof(uint32_t));
+}
 
 void zeroTargetRows(KRVSurface* target, int begin, int end) {
   if (begin >= end) return;
@@ -284,10 +263,9 @@ bool drawDirect(Game& game, KRVSurface* target, bool marker) {
   int zeroUpTo = target->height;  // the rows above it hold 0 now
   if (preparePass(game, target, frame, rows)) {
     frame.zero = zero;
-    FramePool& pool = framePool();
-    RowJob job{&frame, rows, target->pixels, target->pitch, 0, {}};
-    job.start(0, frame.height, pool.chunkSize(frame.height, 2));
-    pool.run(&RowJob::run, &job, false);
+    framePool().parallelFor(frame.height, 2, [&](int begin, int end, int participant) {
+      rows(frame, frame.tables.coverageOf(participant), target->pixels, target->pitch, 0, begin, end);
+    });
     zeroUpTo = frame.firstRow;
   } else {
     zeroRows(target->pixels, target->pitch, target->width, 0, target->height);

@@ -74,6 +74,9 @@ bool refreshRowTable(Game& game, KRVSurface* target);
 // row, the row drawer. False when the column scratch cannot be had.
 bool preparePass(Game& game, KRVSurface* target, PassFrame& frame, RowRange& rows);
 
+// Rows [begin, end) of a locked surface set to 0.
+void zeroRows(uint8_t* pixels, std::ptrdiff_t pitch, int width, int begin, int end);
+
 // Rows [begin, end) of a target that is not locked set to 0 (those known to
 // hold 0 already are skipped) and known to hold 0; nothing when it cannot be
 // locked.

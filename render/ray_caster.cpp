@@ -221,19 +221,9 @@ void castColumns(const Map& map, const RayFrame& frame, int32_t begin, int32_t e
 bool Map::castRays(KRVSurface* target) {
   render::RayFrame frame{};
   if (target == nullptr || !render::prepareRays(*this, *target, frame)) return true;
-  render::FramePool& pool = render::framePool();
-  if (pool.threads() <= 1) {
-    render::castColumns(*this, frame, 0, frame.columns);
-    return true;
-  }
-  render::WorkChunks chunks;
-  chunks.reset(frame.columns, pool.chunkSize(frame.columns, 16));
-  auto cast = [&](int) {
-    int begin = 0, end = 0;
-    while (chunks.take(begin, end)) render::castColumns(*this, frame, begin, end);
-  };
   // The raster pass follows at once.
-  pool.run(cast, true);
+  render::framePool().parallelFor(
+      frame.columns, 16, [&](int begin, int end, int) { render::castColumns(*this, frame, begin, end); }, true);
   return true;
 }
 

@@ -26,7 +26,7 @@ done <<< "$sources"
 layer_of() {
   case "$1" in
     lib/platform/*) echo 0 ;;
-    lib/diag/* | lib/cli/*) echo 1 ;;
+    lib/diag/* | lib/cli/* | lib/walk/*) echo 1 ;;
     lib/demo/* | lib/settings/*) echo 2 ;;
     lib/display/* | lib/input/*) echo 3 ;;
     lib/image/*) echo 4 ;;

@@ -103,6 +103,14 @@
     printErr: function (text) {
       state.err.push(text);
       console.warn(text);
+      // A screenshot the program wrote into its memory file system goes to
+      // the browser as a download, and out of that memory.
+      var saved = /^vantorel: screenshot saved to (\/downloads\/.*\.png)$/.exec(text);
+      if (saved) {
+        var bytes = FS.readFile(saved[1]);
+        FS.unlink(saved[1]);
+        savePicture(bytes, saved[1].substring(saved[1].lastIndexOf('/') + 1));
+      }
       // A refused start says why in the line, as the desktop says it on stderr.
       if (state.frames === 0) show(text);
     },
@@ -134,8 +142,7 @@
         Module._vantorelRestartWalk();
       });
     },
-    walkError: function (text) { state.err.push(text); show(text); },
-    savePicture: savePicture
+    walkError: function (text) { state.err.push(text); show(text); }
   };
   window.addEventListener('keydown', function (event) {
     if (event.code === 'KeyO' && event.ctrlKey) { event.preventDefault(); picker.click(); }

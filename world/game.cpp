@@ -127,12 +127,12 @@ Game::~Game() {
 float Game::projectionDistance() const {
   if (screen == nullptr) return viewWidth;
   // Both exact in floats for every height: 480 x 4 / 3 is 640.0.
-  if (desktopMode) return static_cast<float>(screen->height) * 4.0f / 3.0f;
+  if (inDesktopMode()) return static_cast<float>(screen->height) * 4.0f / 3.0f;
   return static_cast<float>(screen->width);
 }
 
 int Game::textScale() const {
-  if (!desktopMode || screen == nullptr) return 1;
+  if (!inDesktopMode() || screen == nullptr) return 1;
   // The 4:3 layout of 480 rows, grown in whole steps: 2 from 960 rows,
   // 4 at 2160.
   return screen->height >= 960 ? screen->height / 480 : 1;
@@ -159,7 +159,7 @@ void Game::update() {
   // the product is formed in 64 bits so that a huge count cannot overflow.
   // The desktop mode turns at every size as the 4:3 modes do at 640 pixels.
   int32_t turnTarget = 0;
-  const int turnWidth = desktopMode ? 640 : (screen != nullptr ? screen->width : 0);
+  const int turnWidth = inDesktopMode() ? 640 : (screen != nullptr ? screen->width : 0);
   if (turnWidth > 0) {
     int64_t target = int64_t{turnInput} * 1000 / turnWidth;
     if (target > INT32_MAX) target = INT32_MAX;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "lib/walk/display_modes.h"
 #include "world/floor.h"
 #include "world/map.h"
 #include "world/render_tables.h"
@@ -79,12 +80,16 @@ class Game {
   bool helpDirty;
   int32_t bilinearMode;
   bool extraBuffering;
-  // The display is in the desktop mode, of any size: the projection plane
-  // lies height x 4 / 3 pixels away (the width of a 4:3 mode of that
-  // height), so a wider screen sees more to the sides and the same height
-  // of wall; the mouse turns as fast per count as at 640 pixels; texts grow
-  // with the height. Off in the six 4:3 modes, which keep their own rules.
-  bool desktopMode = false;
+  // The entry of walk::kDisplayModes the display is in: the start's 640 x
+  // 480 until the main loop (or a demo's start) sets another. Its one home:
+  // the loop, the settings and the demos read it here.
+  int displayMode = walk::kStartDisplayMode;
+  // In the desktop mode, of any size, the projection plane lies height x 4
+  // / 3 pixels away (the width of a 4:3 mode of that height), so a wider
+  // screen sees more to the sides and the same height of wall; the mouse
+  // turns as fast per count as at 640 pixels; texts grow with the height.
+  // The six 4:3 modes keep their own rules.
+  bool inDesktopMode() const { return displayMode == walk::kDesktopDisplayMode; }
 
   // With several drawing threads the banded pass draws all bands of a frame
   // in one run, each into a surface of its own: bandSurface and

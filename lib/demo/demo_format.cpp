@@ -4,30 +4,26 @@
 #include <string>
 
 #include "lib/platform/i_window.h"
+#include "lib/walk/display_modes.h"
+#include "lib/walk/key_rules.h"
 
 namespace demo {
-namespace {
 
-struct Mode {
-  int width;
-  int height;
-};
-constexpr Mode kModes[] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 960}};
-
-}  // namespace
-
-bool isDemoDisplayMode(int width, int height) {
-  for (const Mode& mode : kModes) {
-    if (mode.width == width && mode.height == height) return true;
-  }
-  return false;
-}
+bool isDemoDisplayMode(int width, int height) { return walk::displayModeOfSize(width, height) >= 0; }
 
 bool checkDesktopSize(const DesktopSize& size, std::string& problem) {
   const auto inRange = [](int side) { return side >= kMinDesktopSide && side <= kMaxDesktopSide; };
-  if (inRange(size.width) && inRange(size.height)) return true;
-  problem = "desktop size " + std::to_string(size.width) + "x" + std::to_string(size.height) + " out of range (" +
-            std::to_string(kMinDesktopSide) + " to " + std::to_string(kMaxDesktopSide) + " each)";
+  const std::string name = "desktop size " + std::to_string(size.width) + "x" + std::to_string(size.height);
+  if (!inRange(size.width) || !inRange(size.height)) {
+    problem = name + " out of range (" + std::to_string(kMinDesktopSide) + " to " + std::to_string(kMaxDesktopSide) +
+              " each)";
+    return false;
+  }
+  const int64_t bytes = int64_t{kFramesPerDesktopSize} * size.width * size.height * 4;
+  if (bytes <= kMaxDesktopFrameBytes) return true;
+  const auto mebibytes = [](int64_t count) { return std::to_string((count + (int64_t{1} << 20) - 1) >> 20); };
+  problem = name + " takes " + mebibytes(bytes) + " MiB of frames, more than " + mebibytes(kMaxDesktopFrameBytes) +
+            " MiB";
   return false;
 }
 
@@ -61,25 +57,7 @@ bool checkControls(const DemoStart& start, std::string& problem) {
               std::to_string(kMaxPadDeadZone) + ")";
     return false;
   }
-  for (size_t i = 0; i < kDemoKeyCount; ++i) {
-    const uint8_t key = start.keys[i];
-    if (key == 0) {
-      problem = std::string("bad key 0 for ") + kDemoKeys[i].action;
-      return false;
-    }
-    if (key == platform::VK_ESCAPE && i != kLeaveKeySlot) {
-      problem = std::string("Escape bound to ") + kDemoKeys[i].action + "; it only leaves";
-      return false;
-    }
-    for (size_t j = 0; j < i; ++j) {
-      if (start.keys[j] == key) {
-        problem = "key " + std::to_string(key) + " bound to both " + kDemoKeys[j].action + " and " +
-                  kDemoKeys[i].action;
-        return false;
-      }
-    }
-  }
-  return true;
+  return walk::checkKeys(start.keys.data(), static_cast<int>(start.keys.size()), problem);
 }
 
 bool checkPadState(const platform::GamepadState& state, std::string& problem) {
@@ -92,6 +70,18 @@ bool checkPadState(const platform::GamepadState& state, std::string& problem) {
       problem = "pad trigger at " + std::to_string(state.axes[axis]) + ", below its rest";
       return false;
     }
+  }
+  return true;
+}
+
+bool checkPadPresses(uint16_t pressed, std::string& problem) {
+  if (pressed == 0) {
+    problem = "a press record without a press";
+    return false;
+  }
+  if (pressed >> platform::kPadButtonCount != 0) {
+    problem = "pad presses " + std::to_string(pressed) + " beyond the last button";
+    return false;
   }
   return true;
 }

@@ -1,24 +1,29 @@
 // The demo file: a recorded walk, as the main loop consumed it. All integers
 // are little-endian. The header is at the start (64 bytes in version 1, 128
-// in version 2; the offsets below); then records of 16 bytes each. A frame
-// record stands for one pass of the loop; in version 2 it may be followed by
-// a pad record and a size record, in this order, and then come the message
-// records of the messages the window received in the drain at the end of
-// that pass:
+// in versions 2 and 3; the offsets below); then records of 16 bytes each. A
+// frame record stands for one pass of the loop; from version 2 on it may be
+// followed by a pad record, (version 3) a press record and a size record, in
+// this order, and then come the message records of the messages the window
+// received in the drain at the end of that pass:
 //   frame record
 //     0  u8   kind 1
 //     1  u8   flags: version 1 ignores this byte (written as zero); version 2
-//             holds kPadRecordFollows | kSizeRecordFollows, or fewer
+//             holds kPadRecordFollows | kSizeRecordFollows, or fewer;
+//             version 3 may add kPressRecordFollows
 //     2  u16  message records that follow
 //     4  i32  mouse motion along x read by the pass (0 for a pass without a frame)
 //     8  i64  clock advance before the pass, in counter nanoseconds (>= 0)
-//   pad record (version 2 only)
+//   pad record (version 2 on)
 //     0  u8   kind 3          1  u8  zero
 //     2  u16  buttons held: bit (1 << platform::GamepadButton), bits 0..14
 //     4  i16  x 6, the axes in the order of platform::GamepadAxis: left x,
 //             left y, right x, right y (each -32768..32767), left and right
 //             trigger (each 0..32767)
-//   size record (version 2 only)
+//   press record (version 3 on)
+//     0  u8   kind 5          1  u8  zero
+//     2  u16  buttons pressed: bit (1 << platform::GamepadButton), bits 0..14,
+//             at least one      4  12 bytes zero
+//   size record (version 2 on)
 //     0  u8   kind 4          1  3 bytes zero
 //     4  u32  width, 8  u32  height of the desktop mode's back surface, each
 //             kMinDesktopSide..kMaxDesktopSide      12  u32  zero
@@ -33,6 +38,12 @@
 // state for the later passes until the next pad record, and is at rest before
 // the first. A walk without a pad has no pad records at all.
 //
+// A press record holds the buttons that went down, on any pad, before its
+// pass read the pads (platform::GamepadState::pressed), held still or let go
+// again; a pass that drew no frame read none. Unlike the pad's state a press
+// is of its pass alone. Versions before the third hold no presses: a
+// button's press is its change from up to down between two pad states there.
+//
 // A size record holds the size the desktop display mode took during its
 // pass (by its key, or following the window), when it differs from the one
 // taken before (the header's, when the walk starts in that mode): the
@@ -45,7 +56,8 @@
 // Version 1 files play with the default keys, mouse sensitivity 1 and no pad
 // (the values DemoStart holds by default) and start in one of the six 4:3
 // modes; version 2 headers carry the keys, the sensitivity and the dead zone
-// the walk used, and may start it in the desktop mode. A reader refuses a
+// the walk used, and may start it in the desktop mode; version 3 adds the
+// press records, its header that of version 2. A reader refuses a
 // version newer than its own with "format version N is newer than this
 // program's M".
 #pragma once
@@ -57,14 +69,18 @@
 
 #include "lib/platform/i_gamepad.h"
 #include "lib/platform/keymap.h"
+#include "lib/walk/actions.h"
+#include "lib/walk/ranges.h"
 
 namespace demo {
 
 constexpr char kDemoMagic[8] = {'V', 'T', 'R', 'L', 'D', 'E', 'M', 'O'};
 // The version every new demo is written in.
-constexpr uint32_t kDemoVersion = 2;
+constexpr uint32_t kDemoVersion = 3;
 // The header of a version (0 for one that does not exist).
-constexpr size_t headerBytesOf(uint32_t version) { return version == 1 ? 64 : version == 2 ? 128 : 0; }
+constexpr size_t headerBytesOf(uint32_t version) {
+  return version == 1 ? 64 : version == 2 || version == 3 ? 128 : 0;
+}
 // The header of the current version, the largest.
 constexpr size_t kHeaderBytes = headerBytesOf(kDemoVersion);
 constexpr size_t kRecordBytes = 16;
@@ -91,10 +107,17 @@ constexpr size_t kStartModeAt = 50;
 constexpr size_t kKeysAt = 64;              // u8 each, the keys of the table below
 // The bytes after the keys up to 128 are reserved, written as zero.
 
-enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2, kPadRecord = 3, kSizeRecord = 4 };
-// The flags of a version 2 frame record.
+enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2, kPadRecord = 3, kSizeRecord = 4, kPressRecord = 5 };
+// The flags of a frame record, from version 2 on (the press, from 3 on).
 constexpr uint8_t kPadRecordFollows = 1;
 constexpr uint8_t kSizeRecordFollows = 2;
+constexpr uint8_t kPressRecordFollows = 4;
+// The flags a frame record of this version may hold.
+constexpr uint8_t frameFlagsOf(uint32_t version) {
+  return version < 2 ? 0
+         : version == 2 ? uint8_t(kPadRecordFollows | kSizeRecordFollows)
+                        : uint8_t(kPadRecordFollows | kPressRecordFollows | kSizeRecordFollows);
+}
 // The start display mode byte.
 constexpr uint8_t kStartsInAFixedMode = 0;
 constexpr uint8_t kStartsInTheDesktopMode = 1;
@@ -113,13 +136,21 @@ constexpr uint32_t kMaxMessagesPerFrame = 1024;
 constexpr uint32_t kMaxRecords = uint32_t{1} << 23;
 // The ranges of the walk's mouse_sensitivity and pad_dead_zone settings, in
 // the thousandths the settings file gives them in.
-constexpr int32_t kMinMouseSensitivity = 10;
-constexpr int32_t kMaxMouseSensitivity = 100000;
-constexpr int32_t kMaxPadDeadZone = 900;
+constexpr int32_t kMinMouseSensitivity = walk::kMouseSensitivity.minimum;
+constexpr int32_t kMaxMouseSensitivity = walk::kMouseSensitivity.maximum;
+constexpr int32_t kMaxPadDeadZone = walk::kPadDeadZone.maximum;
+static_assert(walk::kPadDeadZone.minimum == 0, "the header's dead zone is unsigned");
 // The sides of the desktop mode's back surface a demo holds: those of the
 // windows the walk opens, down to a window dragged small.
 constexpr int kMinDesktopSide = 16;
 constexpr int kMaxDesktopSide = 16384;
+// What the frames of a desktop size may take when it is played back: three
+// frames of 4 bytes a pixel (the display's two surfaces and the bands, or
+// the frames the window shows) in at most 1 GiB, so that a small file
+// cannot make a playback take gigabytes (8192 x 8192 is still played;
+// 16384 x 16384 would take 3 GiB).
+constexpr int kFramesPerDesktopSize = 3;
+constexpr int64_t kMaxDesktopFrameBytes = int64_t{1} << 30;
 
 // A size of the desktop mode's back surface; 0 x 0 for none.
 struct DesktopSize {
@@ -135,8 +166,8 @@ struct DesktopSize {
 // (the game's members, the main loop's flipMode), so that every copy of the
 // settings expands this one list.
 #define VANTOREL_DEMO_GAME_SETTINGS(SETTING) \
-  SETTING(36, 2, mipMode)                    \
-  SETTING(37, 3, bilinearMode)               \
+  SETTING(36, walk::kMipModeCount - 1, mipMode)      \
+  SETTING(37, walk::kBilinearModeCount - 1, bilinearMode) \
   SETTING(38, 1, smoothMotion)               \
   SETTING(39, 1, wallsEnabled)               \
   SETTING(40, 1, collisionEnabled)           \
@@ -147,55 +178,48 @@ struct DesktopSize {
   SETTING(43, 1, flipMode)
 
 // The keys of the walk's actions (version 2), one byte each from kKeysAt on,
-// in the order of the walk's action list: KEY(offset, action, default key).
-// The defaults are the walk's own, with which version 1 demos play. Every
-// action has a key (1..255), no key has two actions, and Escape, which
-// always leaves, is bound to nothing but leave.
-#define VANTOREL_DEMO_KEYS(KEY)                                                                                  \
-  KEY(64, forward, platform::VK_UP)                                                                              \
-  KEY(65, back, platform::VK_DOWN)                                                                               \
-  KEY(66, left, platform::VK_LEFT)                                                                               \
-  KEY(67, right, platform::VK_RIGHT)                                                                             \
-  KEY(68, eye_up, platform::VK_HOME)                                                                             \
-  KEY(69, eye_down, platform::VK_END)                                                                            \
-  KEY(70, banded, 'B')                                                                                           \
-  KEY(71, smooth, 'F')                                                                                           \
-  KEY(72, help, 'H')                                                                                             \
-  KEY(73, bilinear, 'L')                                                                                         \
-  KEY(74, mip, 'M')                                                                                              \
-  KEY(75, present, 'S')                                                                                          \
-  KEY(76, collision, 'V')                                                                                        \
-  KEY(77, walls, 'W')                                                                                            \
-  KEY(78, mode_320x240, platform::VK_F1)                                                                         \
-  KEY(79, mode_640x480, platform::VK_F1 + 1)                                                                     \
-  KEY(80, mode_800x600, platform::VK_F1 + 2)                                                                     \
-  KEY(81, mode_1024x768, platform::VK_F1 + 3)                                                                    \
-  KEY(82, mode_1152x864, platform::VK_F11)                                                                       \
-  KEY(83, mode_1280x960, platform::VK_F12)                                                                       \
-  KEY(84, mode_desktop, platform::VK_F1 + 4)                                                                     \
-  KEY(85, leave, platform::VK_ESCAPE)                                                                            \
-  KEY(86, screenshot, platform::VK_SNAPSHOT)
+// in the order of the action table (lib/walk/actions.h): the first
+// kDemoKeyCount actions, forward at 64 to screenshot at 86. The defaults are
+// the table's, with which version 1 demos play. Every action has a key
+// (1..255), no key has two actions, and Escape, which always leaves, is
+// bound to nothing but leave (lib/walk/key_rules.h).
+constexpr size_t kDemoKeyCount = 23;
 
 struct DemoKey {
   size_t offset;
   const char* action;
   uint8_t defaultKey;
 };
-#define VANTOREL_DEMO_KEY_ENTRY(offset, action, key) DemoKey{offset, #action, static_cast<uint8_t>(key)},
-constexpr DemoKey kDemoKeys[] = {VANTOREL_DEMO_KEYS(VANTOREL_DEMO_KEY_ENTRY)};
-#undef VANTOREL_DEMO_KEY_ENTRY
-constexpr size_t kDemoKeyCount = sizeof kDemoKeys / sizeof kDemoKeys[0];
-// The one action Escape may be bound to.
-constexpr size_t kLeaveKeySlot = 21;
-
-constexpr bool keysFollowEachOther() {
-  size_t next = kKeysAt;
-  for (const DemoKey& key : kDemoKeys) {
-    if (key.offset != next++) return false;
+constexpr std::array<DemoKey, kDemoKeyCount> kDemoKeys = [] {
+  std::array<DemoKey, kDemoKeyCount> keys{};
+  for (size_t i = 0; i < kDemoKeyCount; ++i) {
+    keys[i] = DemoKey{kKeysAt + i, walk::kActions[i].name, walk::kActions[i].defaultKey};
   }
-  return next <= headerBytesOf(2) && kDemoKeys[kLeaveKeySlot].defaultKey == platform::VK_ESCAPE;
+  return keys;
+}();
+// The one action Escape may be bound to.
+constexpr size_t kLeaveKeySlot = static_cast<size_t>(walk::indexOf(walk::Action::leave));
+
+// The names and default keys of the key bytes are frozen with the format:
+// version 1 files play with these defaults and version 2 headers hold the
+// keys in this order. An edit of the action table that moves, renames or
+// rebinds one of them by default changes this fingerprint (FNV-1a over each
+// name, a zero byte and the default key) and stops the build; new actions
+// go after them.
+constexpr uint32_t frozenKeysFingerprint() {
+  uint32_t hash = 2166136261u;
+  const auto add = [&hash](uint8_t byte) { hash = (hash ^ byte) * 16777619u; };
+  for (const DemoKey& key : kDemoKeys) {
+    for (const char* c = key.action; *c != 0; ++c) add(static_cast<uint8_t>(*c));
+    add(0);
+    add(key.defaultKey);
+  }
+  return hash;
 }
-static_assert(keysFollowEachOther(), "the keys take one byte each from kKeysAt, inside the header");
+static_assert(walk::kActionCount >= static_cast<int>(kDemoKeyCount), "the header holds a key per action of the table");
+static_assert(frozenKeysFingerprint() == 0xe674a79du, "the demo's key bytes keep their actions and default keys");
+static_assert(kKeysAt + kDemoKeyCount <= headerBytesOf(2) && kLeaveKeySlot < kDemoKeyCount,
+              "the keys take one byte each from kKeysAt, inside the second version's header");
 
 using DemoKeys = std::array<uint8_t, kDemoKeyCount>;
 constexpr DemoKeys defaultDemoKeys() {
@@ -213,7 +237,7 @@ struct DemoStart {
   int width = 640;
   int height = 480;
   // The walk starts in the desktop mode, its back surface width x height
-  // (version 2 only); else in the 4:3 mode of that size.
+  // (version 2 on); else in the 4:3 mode of that size.
   bool desktopMode = false;
   int32_t mipMode = 2;
   int32_t bilinearMode = 1;
@@ -224,8 +248,8 @@ struct DemoStart {
   int32_t extraBuffering = 1;
   int32_t flipMode = 0;
   // The controls: version 1 demos hold these defaults.
-  int32_t mouseSensitivity = 1000;  // thousandths
-  int32_t padDeadZone = 200;        // thousandths
+  int32_t mouseSensitivity = walk::kMouseSensitivity.byDefault;  // thousandths
+  int32_t padDeadZone = walk::kPadDeadZone.byDefault;             // thousandths
   DemoKeys keys = defaultDemoKeys();
 };
 
@@ -279,30 +303,38 @@ struct DemoMessage {
 // One pass of the loop; its messages are messages[firstMessage ..
 // firstMessage + messageCount) of the demo, and when the pad's state changed
 // at this pass, the new state is pads[padChange] of the demo (-1: unchanged);
-// when the desktop mode took a new size, it is sizes[sizeChange].
+// padPresses holds the buttons pressed before its read (0: none); when the
+// desktop mode took a new size, it is sizes[sizeChange].
 struct DemoFrame {
   int64_t stepNanoseconds = 0;
   int32_t mouseX = 0;
   int32_t padChange = -1;
   int32_t sizeChange = -1;
+  uint16_t padPresses = 0;
   uint32_t firstMessage = 0;
   uint32_t messageCount = 0;
 };
 
 // A pad state a pad record can hold: no button beyond the last, the triggers
-// not below their rest. False with the fault in problem.
+// not below their rest (its presses are not looked at). False with the
+// fault in problem.
 bool checkPadState(const platform::GamepadState& state, std::string& problem);
+
+// Presses a press record can hold: at least one button, none beyond the
+// last. False with the fault in problem.
+bool checkPadPresses(uint16_t pressed, std::string& problem);
 
 // The display modes a demo may name: those of the key commands.
 bool isDemoDisplayMode(int width, int height);
 
 // A desktop size a demo may hold: each side kMinDesktopSide ..
-// kMaxDesktopSide. False with the fault ("desktop size 8x700 out of range
-// (16 to 16384 each)") in problem.
+// kMaxDesktopSide, and its frames within kMaxDesktopFrameBytes. False with
+// the fault ("desktop size 8x700 out of range (16 to 16384 each)", "desktop
+// size 16384x16384 takes 3072 MiB of frames, more than 1024 MiB") in problem.
 bool checkDesktopSize(const DesktopSize& size, std::string& problem);
 
 // The start's display mode as a reader accepts it: one of the six, or in
-// version 2 the desktop mode of a size checkDesktopSize accepts.
+// version 2 on the desktop mode of a size checkDesktopSize accepts.
 bool checkStartMode(const DemoStart& start, std::string& problem);
 
 // The messages a demo may carry.

@@ -108,14 +108,15 @@ bool parseMessage(const uint8_t* record, size_t frame, DemoMessage& message, std
 }
 
 // A frame record; flags receives which records come next (none in
-// version 1, which never looked at its second byte).
+// version 1, which never looked at its second byte; those of its version
+// in the later ones).
 bool parseFrame(const uint8_t* record, uint32_t version, size_t frame, DemoFrame& out, uint8_t& flags,
                 std::string& problem) {
   const std::string where = "frame " + std::to_string(frame) + ": ";
   if (record[0] != kFrameRecord) return fail(problem, where + "expected a frame record");
   flags = 0;
   if (version >= 2) {
-    if ((record[1] & ~(kPadRecordFollows | kSizeRecordFollows)) != 0) {
+    if ((record[1] & ~frameFlagsOf(version)) != 0) {
       return fail(problem, where + "bad flags " + std::to_string(record[1]));
     }
     flags = record[1];
@@ -143,6 +144,15 @@ bool parsePad(const uint8_t* record, size_t frame, platform::GamepadState& state
   }
   std::string fault;
   if (!checkPadState(state, fault)) return fail(problem, where + fault);
+  return true;
+}
+
+bool parsePresses(const uint8_t* record, size_t frame, uint16_t& pressed, std::string& problem) {
+  const std::string where = "frame " + std::to_string(frame) + ": ";
+  if (record[0] != kPressRecord) return fail(problem, where + "expected a press record");
+  pressed = readU16(record + 2);
+  std::string fault;
+  if (!checkPadPresses(pressed, fault)) return fail(problem, where + fault);
   return true;
 }
 
@@ -179,6 +189,11 @@ class RecordParser {
           demo.pads.push_back(state);
         }
         padPending = false;
+      } else if (pressPending) {
+        uint16_t pressed = 0;
+        if (!parsePresses(record, framesSeen - 1, pressed, problem)) return false;
+        if (keeping) demo.frames.back().padPresses = pressed;
+        pressPending = false;
       } else if (sizePending) {
         DesktopSize size;
         if (!parseSize(record, framesSeen - 1, size, problem)) return false;
@@ -192,12 +207,16 @@ class RecordParser {
         uint8_t flags = 0;
         if (!parseFrame(record, demo.start.version, framesSeen, frame, flags, problem)) return false;
         const bool padFollows = (flags & kPadRecordFollows) != 0;
+        const bool pressFollows = (flags & kPressRecordFollows) != 0;
         const bool sizeFollows = (flags & kSizeRecordFollows) != 0;
         const uint64_t after = recordsLeft - 1;  // the records after this one
         if (padFollows && after < 1) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its pad record)");
         }
-        const uint64_t extras = (padFollows ? 1 : 0) + (sizeFollows ? 1 : 0);
+        if (pressFollows && after < (padFollows ? 2u : 1u)) {
+          return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its press record)");
+        }
+        const uint64_t extras = (padFollows ? 1 : 0) + (pressFollows ? 1 : 0) + (sizeFollows ? 1 : 0);
         if (sizeFollows && after < extras) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its size record)");
         }
@@ -207,6 +226,7 @@ class RecordParser {
         frame.firstMessage = static_cast<uint32_t>(demo.messages.size());
         messagesLeft = frame.messageCount;
         padPending = padFollows;
+        pressPending = pressFollows;
         sizePending = sizeFollows;
         keeping = framesSeen < frameCount;
         if (keeping) demo.frames.push_back(frame);
@@ -240,6 +260,7 @@ class RecordParser {
   uint64_t framesSeen = 0;
   uint32_t messagesLeft = 0;
   bool padPending = false;
+  bool pressPending = false;
   bool sizePending = false;
   bool keeping = false;
 };

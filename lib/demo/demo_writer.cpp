@@ -34,10 +34,10 @@ void encodeHeader(const DemoStart& start, uint32_t frameCount, uint8_t out[kHead
 namespace {
 
 // A start this writer can write, and the reader will read back: a known
-// version, and for version 2 controls the reader accepts. False with the
+// version, and from version 2 on controls the reader accepts. False with the
 // fault in problem.
 bool writableStart(const DemoStart& start, std::string& problem) {
-  if (start.version != 1 && start.version != 2) {
+  if (headerBytesOf(start.version) == 0) {
     problem = "no demo format version " + std::to_string(start.version);
     return false;
   }
@@ -136,12 +136,21 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
   if (mouseX > kMaxMouseMotion) mouseX = kMaxMouseMotion;
   if (mouseX < -kMaxMouseMotion) mouseX = -kMaxMouseMotion;
   // The pad as the loop can take it: every state of all pads together is
-  // one a pad record holds; anything else is a fault of the caller.
-  const bool padChanged = !(pad == lastPad);
+  // one a pad record holds; anything else is a fault of the caller. The
+  // presses are of this pass alone, beside the state.
+  platform::GamepadState state = pad;
+  state.pressed = 0;
+  const bool padChanged = !(state == lastPad);
   if (padChanged) {
     std::string problem;
     if (version < 2) return fail("format version 1 has no place for a pad");
-    if (!checkPadState(pad, problem)) return fail(("cannot record the " + problem).c_str());
+    if (!checkPadState(state, problem)) return fail(("cannot record the " + problem).c_str());
+  }
+  const bool pressed = pad.pressed != 0;
+  if (pressed) {
+    std::string problem;
+    if (version < 3) return fail(("format version " + std::to_string(version) + " has no place for pad presses").c_str());
+    if (!checkPadPresses(pad.pressed, problem)) return fail(("cannot record the " + problem).c_str());
   }
   // Likewise the size: one the reader holds, in a version that has a place for it.
   const bool sizeChanged = !desktopSize.none() && !(desktopSize == lastSize);
@@ -150,14 +159,15 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
     if (version < 2) return fail("format version 1 has no place for a desktop size");
     if (!checkDesktopSize(desktopSize, problem)) return fail(("cannot record the " + problem).c_str());
   }
-  const size_t extraRecords = (padChanged ? 1 : 0) + (sizeChanged ? 1 : 0);
+  const size_t extraRecords = (padChanged ? 1 : 0) + (pressed ? 1 : 0) + (sizeChanged ? 1 : 0);
   if (records + count + extraRecords + 1 > kMaxRecords) {
     return fail(("the demo is full (" + std::to_string(kMaxRecords) + " records)").c_str());
   }
   buffer.assign((count + extraRecords + 1) * kRecordBytes, 0);
   uint8_t* record = buffer.data();
   record[0] = kFrameRecord;
-  record[1] = static_cast<uint8_t>((padChanged ? kPadRecordFollows : 0) | (sizeChanged ? kSizeRecordFollows : 0));
+  record[1] = static_cast<uint8_t>((padChanged ? kPadRecordFollows : 0) | (pressed ? kPressRecordFollows : 0) |
+                                   (sizeChanged ? kSizeRecordFollows : 0));
   writeU16(record + 2, static_cast<uint16_t>(count));
   writeU32(record + 4, static_cast<uint32_t>(mouseX));
   writeU64(record + 8, static_cast<uint64_t>(stepNanoseconds));
@@ -168,6 +178,11 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
     for (int axis = 0; axis < platform::kPadAxisCount; ++axis) {
       writeU16(record + 4 + 2 * axis, static_cast<uint16_t>(pad.axes[axis]));
     }
+  }
+  if (pressed) {
+    record += kRecordBytes;
+    record[0] = kPressRecord;
+    writeU16(record + 2, pad.pressed);
   }
   if (sizeChanged) {
     record += kRecordBytes;
@@ -191,7 +206,7 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
   if (!writeAt(kFrameCountAt, countBytes, sizeof countBytes)) return false;
   end += static_cast<int64_t>(buffer.size());
   records += count + extraRecords + 1;
-  lastPad = pad;
+  lastPad = state;
   if (sizeChanged) lastSize = desktopSize;
   ++frames;
   return true;

@@ -40,9 +40,10 @@ class DemoWriter {
   // mode took last (0 x 0 while it took none) and its messages (messages
   // must be ones the reader accepts; a step or motion beyond the limits is
   // held at the limit). The pad state is written only when it differs from
-  // the frame before (at rest before the first), the size only when it
-  // differs from the one taken before (the start's, in the desktop mode); a
-  // version 1 demo takes a pad at rest and no size only.
+  // the frame before (at rest before the first), its presses whenever there
+  // are any, the size only when it differs from the one taken before (the
+  // start's, in the desktop mode); a version 1 demo takes a pad at rest and
+  // no size only, a version 2 demo no presses.
   // False after a report when the file cannot take it (its system's reason,
   // a size out of range, or a demo full at kMaxRecords); the demo then ends
   // whole at the frame before, and every later frame is refused without a
@@ -73,7 +74,7 @@ class DemoWriter {
   std::string path;
   uint32_t frames = 0;
   uint32_t version = kDemoVersion;
-  platform::GamepadState lastPad;  // the pad as of the last frame written
+  platform::GamepadState lastPad;  // the pad as of the last frame written, without presses
   DesktopSize lastSize;            // the desktop size as of the last frame written
   uint64_t records = 0;
   int64_t end = 0;  // the size of the demo up to its last whole frame

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "lib/diag/error_sink.h"
+#include "lib/input/pad_dead_zone.h"
 #include "lib/input/window.h"
 #include "lib/platform/i_mouse.h"
 #include "lib/platform/i_replay.h"
@@ -112,20 +113,42 @@ void KRVInput::closePads() {
 }
 
 void KRVInput::pollPads() {
-  platform::GamepadState all;
-  int32_t sums[platform::kPadTriggerLeft] = {};
-  const int count = platform::gamepadCount();
+  using namespace platform;
+  const double deadZone = std::clamp(padDeadZone, 0.0, pad::kMaxDeadZone);
+  GamepadState all;
+  GamepadState first;
+  // The sticks after the dead zone, added over the pads: left and right, x and y.
+  double sticks[2][2] = {};
+  int seen = 0;
+  const int count = gamepadCount();
   for (int index = 0; index < count; ++index) {
-    platform::GamepadState one;
-    if (!platform::readGamepad(index, &one)) continue;
-    for (int axis = 0; axis < platform::kPadTriggerLeft; ++axis) sums[axis] += one.axes[axis];
-    for (int axis = platform::kPadTriggerLeft; axis < platform::kPadAxisCount; ++axis) {
+    GamepadState one;
+    if (!readGamepad(index, &one)) continue;
+    if (seen++ == 0) first = one;
+    for (int stick = 0; stick < 2; ++stick) {
+      double x = pad::reach(one.axes[kPadLeftX + 2 * stick]);
+      double y = pad::reach(one.axes[kPadLeftY + 2 * stick]);
+      pad::throughDeadZone(x, y, deadZone);
+      sticks[stick][0] += x;
+      sticks[stick][1] += y;
+    }
+    // The zone keeps the order of a trigger's pulls: the furthest before it
+    // is the furthest after it.
+    for (int axis = kPadTriggerLeft; axis < kPadAxisCount; ++axis) {
       if (one.axes[axis] > all.axes[axis]) all.axes[axis] = one.axes[axis];
     }
     all.buttons |= one.buttons;
+    all.pressed |= one.pressed;
   }
-  for (int axis = 0; axis < platform::kPadTriggerLeft; ++axis) {
-    all.axes[axis] = static_cast<int16_t>(std::clamp(sums[axis], int32_t{-32768}, int32_t{32767}));
+  if (seen == 1) {
+    // The dead zone's round trip would change a lone pad by the axes' steps.
+    pads = first;
+    return;
+  }
+  for (int stick = 0; stick < 2; ++stick) {
+    const double x = std::clamp(sticks[stick][0], -1.0, 1.0);
+    const double y = std::clamp(sticks[stick][1], -1.0, 1.0);
+    pad::stickBeforeDeadZone(x, y, deadZone, all.axes[kPadLeftX + 2 * stick], all.axes[kPadLeftY + 2 * stick]);
   }
   pads = all;
 }

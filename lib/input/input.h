@@ -2,7 +2,9 @@
 // services, read once per frame; hands out the mouse's horizontal motion.
 // Once the pads are opened, and whenever the system's input is replaced (the
 // injected pad, i_replay.h), every poll also reads the gamepads plugged in,
-// taken together as one pad.
+// taken together as one pad, each pad's sticks through the dead zone first
+// (lib/input/pad_dead_zone.h) so that several pads resting a little off
+// centre do not add up to a motion.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +43,18 @@ class KRVInput : public KRVObject {
   // Stops reading the pads; padState is at rest from now on.
   void closePads();
   void pollPads();
-  // All pads together as of the last poll: stick axes added (and held to
-  // their range), triggers the furthest pulled, buttons held on any pad. At
-  // rest with no pad, or before openPads.
+  // All pads together as of the last poll. One pad is taken as it is read.
+  // Of several, each stick goes through the dead zone on each pad, the
+  // results are added, each axis held to full reach, and the sum is given as
+  // the stick position that the dead zone takes to it (a sum of full reach
+  // or more: full reach, in its direction); the triggers are the furthest
+  // pulled, the buttons those held on any pad, the presses those of any pad.
+  // At rest with no pad, or before openPads.
   const platform::GamepadState& padState() const { return pads; }
+  // The dead zone of the pads taken together (a part of full reach,
+  // 0 .. pad::kMaxDeadZone; more is held there): the one the reader of
+  // padState applies.
+  double padDeadZone = 0.2;
 
   bool createMouse();
   bool createKeyboard();

@@ -17,6 +17,7 @@ list(APPEND VANTOREL_PLATFORM_HEADLESS_SOURCES ${VANTOREL_DISPLAY_SHARED_SOURCES
 list(APPEND VANTOREL_PLATFORM_SDL_SOURCES ${VANTOREL_DISPLAY_SHARED_SOURCES}
   sdl/display_backend.cpp
   sdl/display_presenter.cpp
+  sdl/nearest_scale.cpp
   sdl/present_ways.cpp
   sdl/x11_shm_output.cpp
 )

@@ -3,7 +3,10 @@
 // mostly transparent panel costs about what it draws), flip by swapping
 // memory, device contexts, the lost-surface state, and the rows known to
 // hold 0, which every write cuts down. The back ends add showing frames,
-// window checks and fault injection through display_backend.
+// window checks and fault injection through display_backend. Where a back
+// end shows frames from memory of its own, a flip chain lives in that memory
+// and turns through its frames, so a frame is drawn where it is shown; a
+// present by copy of a whole back buffer may then swap memory as a flip does.
 #include "lib/platform/display_core.h"
 
 #include <emmintrin.h>
@@ -12,12 +15,19 @@
 #include <cstring>
 #include <new>
 
+#include "lib/platform/i_slices.h"
+
 namespace platform {
 namespace {
 
 // Far above every display mode the system uses, and small enough that
 // pitch x height never overflows.
 constexpr int kMaxSurfaceSide = 16384;
+
+// Copies onto the visible surface from this size on are shared out in
+// slices of at least this many rows.
+constexpr int64_t kSlicedCopyBytes = int64_t{1} << 20;
+constexpr int kCopySliceRows = 16;
 
 DisplayStats stats;
 
@@ -34,6 +44,9 @@ int bytesPerPixelOf(const PixelFormatDesc& format) {
 // Rows start on 4-byte boundaries, so a 32-bit surface has width x 4.
 int pitchFor(int width, int bytesPerPixel) { return (width * bytesPerPixel + 3) & ~3; }
 
+// The caller's own memory may change without a lock: no rows of it are known.
+bool tracksZeroRows(const DisplaySurface* surface) { return surface->memory != SurfaceMemory::kUser; }
+
 void dropDeviceReference(DisplayDevice* device) {
   if (--device->references > 0) return;
   display_backend::releaseDevice(*device);
@@ -49,13 +62,16 @@ void destroyRecord(DisplaySurface* surface) {
   list.erase(std::remove(list.begin(), list.end(), surface), list.end());
   device->videoBytesInUse -= surface->videoBytes;
   if (device->primary == surface) device->primary = nullptr;
+  if (surface->shownChain != nullptr) display_backend::releaseShownFrames(*device);
   delete surface;
   dropDeviceReference(device);
 }
 
+// A record on new memory of its own, on the caller's (user memory), or, for
+// video memory with `shown`, on a frame the back end shows.
 DisplayResult makeRecord(DisplayDevice* device, int width, int height, const PixelFormatDesc& format,
                          SurfaceMemory memory, uint8_t* userPixels, int userPitch,
-                         DisplaySurface** out) {
+                         DisplaySurface** out, const ShownFrame* shown = nullptr) {
   const int bytesPerPixel = bytesPerPixelOf(format);
   if (bytesPerPixel == 0) return kDisplayFailed;
   if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return kDisplayFailed;
@@ -79,10 +95,16 @@ DisplayResult makeRecord(DisplayDevice* device, int width, int height, const Pix
       if (device->videoBytesInUse + bytes > display_backend::videoMemoryBudget()) return kOutOfVideoMemory;
       surface->videoBytes = bytes;
     }
-    // Zeroed, so that a new surface never shows stale memory.
-    surface->ownPixels.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]());
-    if (!surface->ownPixels) return memory == SurfaceMemory::kVideo ? kOutOfVideoMemory : kDisplayFailed;
-    surface->pixels = surface->ownPixels.get();
+    if (shown != nullptr) {
+      // New memory of the back end's, zeroed like the own block below.
+      surface->pixels = shown->pixels;
+      surface->pitch = shown->pitch;
+    } else {
+      // Zeroed, so that a new surface never shows stale memory.
+      surface->ownPixels.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]());
+      if (!surface->ownPixels) return memory == SurfaceMemory::kVideo ? kOutOfVideoMemory : kDisplayFailed;
+      surface->pixels = surface->ownPixels.get();
+    }
   }
 
   device->surfaces.push_back(surface.get());
@@ -192,6 +214,58 @@ void copyRows(DisplaySurface& destination, int x, int y, const DisplaySurface& s
   }
 }
 
+// The frame of the back buffer becomes the visible one. On plain memory the
+// two surfaces swap their blocks; on shown memory the chain turns: the
+// primary takes the back buffer's frame and the back buffer the next one,
+// which the display read two presents ago. The rows known to hold 0 go with
+// the memory.
+void turnChain(DisplaySurface& primary) {
+  DisplaySurface& back = *primary.backBuffer;
+  ShownChain* chain = primary.shownChain.get();
+  if (chain == nullptr) {
+    std::swap(primary.ownPixels, back.ownPixels);
+    std::swap(primary.pixels, back.pixels);
+    std::swap(primary.zeroRows, back.zeroRows);
+    return;
+  }
+  chain->zeroRows[chain->visible] = primary.zeroRows;
+  chain->zeroRows[chain->back] = back.zeroRows;
+  chain->visible = chain->back;
+  chain->back = (chain->back + 1) % chain->count;
+  primary.pixels = chain->frames[chain->visible].pixels;
+  primary.pitch = chain->frames[chain->visible].pitch;
+  primary.zeroRows = chain->zeroRows[chain->visible];
+  back.pixels = chain->frames[chain->back].pixels;
+  back.pitch = chain->frames[chain->back].pitch;
+  back.zeroRows = chain->zeroRows[chain->back];
+}
+
+// After a turn has been shown: the back buffer's new frame may still be
+// read by the display, and is written only once it is not.
+void awaitBackWritable(DisplaySurface& primary) {
+  if (primary.shownChain == nullptr || primary.device->released) return;
+  display_backend::awaitWritable(*primary.device, primary.backBuffer->pixels);
+}
+
+// Whether a copy is a present of the whole back buffer onto its own primary
+// that may swap memory instead: nothing holds the back buffer's memory (a
+// lock, a device context) and nothing of it is left out (a colour key).
+bool presentsBySwap(const DisplaySurface& destination, int x, int y, const DisplaySurface& source,
+                    const DisplayRect& rect, bool keyed) {
+  if (!destination.primary || destination.backBuffer != &source || keyed) return false;
+  if (x != 0 || y != 0 || rect.left != 0 || rect.top != 0 || rect.right != source.width ||
+      rect.bottom != source.height) {
+    return false;
+  }
+  if (destination.locked || source.locked || destination.contextHeld || source.contextHeld) return false;
+  return destination.shownChain != nullptr || display_backend::presentCopyBySwap();
+}
+
+void forgetChainZeroRows(DisplaySurface& surface) {
+  if (surface.shownChain == nullptr) return;
+  for (ZeroRows& rows : surface.shownChain->zeroRows) rows = ZeroRows{};
+}
+
 }  // namespace
 
 DisplayStats& displayStats() { return stats; }
@@ -242,6 +316,7 @@ void loseAllDisplaySurfaces() {
     for (DisplaySurface* surface : device->surfaces) {
       surface->lost = true;
       surface->zeroRows = ZeroRows{};
+      forgetChainZeroRows(*surface);
     }
   }
 }
@@ -310,21 +385,36 @@ DisplayResult createSurface(DisplayDevice* device, const SurfaceRequest& request
     if (device->videoBytesInUse + frameBytes * (1 + request.backBufferCount) > display_backend::videoMemoryBudget()) {
       return kOutOfVideoMemory;
     }
+    // A flip chain goes into memory the back end shows, where it has some.
+    auto chain = std::make_unique<ShownChain>();
+    if (request.backBufferCount == 1) {
+      chain->count = display_backend::makeShownFrames(*device, device->modeWidth, device->modeHeight, chain->frames);
+      if (chain->count > 0 && chain->count < 2) display_backend::releaseShownFrames(*device);
+      if (chain->count < 2) chain.reset();
+    } else {
+      chain.reset();
+    }
     DisplaySurface* front = nullptr;
     DisplayResult result = makeRecord(device, device->modeWidth, device->modeHeight, device->displayFormat,
-                                      SurfaceMemory::kVideo, nullptr, 0, &front);
-    if (result != kDisplayOk) return result;
+                                      SurfaceMemory::kVideo, nullptr, 0, &front,
+                                      chain != nullptr ? &chain->frames[0] : nullptr);
+    if (result != kDisplayOk) {
+      if (chain != nullptr) display_backend::releaseShownFrames(*device);
+      return result;
+    }
     front->primary = true;
     if (request.backBufferCount == 1) {
       DisplaySurface* back = nullptr;
       result = makeRecord(device, device->modeWidth, device->modeHeight, device->displayFormat, SurfaceMemory::kVideo,
-                          nullptr, 0, &back);
+                          nullptr, 0, &back, chain != nullptr ? &chain->frames[1] : nullptr);
       if (result != kDisplayOk) {
         destroyRecord(front);
+        if (chain != nullptr) display_backend::releaseShownFrames(*device);
         return result;
       }
       front->backBuffer = back;
       back->frontOf = front;
+      front->shownChain = std::move(chain);
     }
     device->primary = front;
     *surface = front;
@@ -344,6 +434,7 @@ DisplayResult restoreAllSurfaces(DisplayDevice* device) {
   for (DisplaySurface* surface : device->surfaces) {
     surface->lost = false;
     surface->zeroRows = ZeroRows{};
+    forgetChainZeroRows(*surface);
   }
   return kDisplayOk;
 }
@@ -392,7 +483,7 @@ DisplayResult fillSurface(DisplaySurface* surface, uint32_t pixelValue) {
   if (display_backend::failsNow(DisplayOperation::kFill)) return kDisplayFailed;
   ++stats.fills;
   surface->zeroRows = ZeroRows{};
-  if (pixelValue == 0 && surface->ownPixels != nullptr) surface->zeroRows = ZeroRows{0, surface->height};
+  if (pixelValue == 0 && tracksZeroRows(surface)) surface->zeroRows = ZeroRows{0, surface->height};
   const size_t rowPixels = static_cast<size_t>(surface->width);
   // One run over the whole block when rows are contiguous (the usual case).
   const bool contiguous = surface->pitch == surface->width * surface->bytesPerPixel;
@@ -427,11 +518,33 @@ DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface
   if (x < 0 || y < 0 || x + columns > destination->width || y + rows > destination->height) return kInvalidRect;
 
   const bool keyed = sourceColorKey && source->hasColorKey;
+  if (presentsBySwap(*destination, x, y, *source, rect, keyed)) {
+    turnChain(*destination);
+    ++stats.blits;
+    ++stats.copiesToPrimary;
+    ++stats.copiesBySwap;
+    stats.lastPresentWasFlip = false;
+    DisplayDevice* device = destination->device;
+    if (!device->released) display_backend::present(*device, *destination, false, false);
+    awaitBackWritable(*destination);
+    return kDisplayOk;
+  }
   rowsWritten(*destination, y, y + rows);
-  if (source->bytesPerPixel == 4) {
-    copyRows<uint32_t>(*destination, x, y, *source, rect, keyed);
+  const auto copy = [&](int first, int last) {
+    const DisplayRect part{rect.left, rect.top + first, rect.right, rect.top + last};
+    if (source->bytesPerPixel == 4) {
+      copyRows<uint32_t>(*destination, x, y + first, *source, part, keyed);
+    } else {
+      copyRows<uint16_t>(*destination, x, y + first, *source, part, keyed);
+    }
+  };
+  // A present by copy of a large picture: in row slices on the program's
+  // threads (only presents come from the one thread that may share them out).
+  const int64_t bytes = columns * rows * source->bytesPerPixel;
+  if (destination->primary && destination != source && bytes >= kSlicedCopyBytes) {
+    runSlices(static_cast<int>(rows), kCopySliceRows, copy);
   } else {
-    copyRows<uint16_t>(*destination, x, y, *source, rect, keyed);
+    copy(0, static_cast<int>(rows));
   }
   ++stats.blits;
   if (destination->primary) {
@@ -450,13 +563,12 @@ DisplayResult flipSurface(DisplaySurface* primary, bool waitForRetrace) {
   if (display_backend::failsNow(DisplayOperation::kFlip)) return kDisplayFailed;
   // A locked surface keeps its memory until unlock; a held context draws on it.
   if (primary->locked || back->locked || primary->contextHeld || back->contextHeld) return kDisplayFailed;
-  std::swap(primary->ownPixels, back->ownPixels);
-  std::swap(primary->pixels, back->pixels);
-  std::swap(primary->zeroRows, back->zeroRows);
+  turnChain(*primary);
   ++stats.flips;
   stats.lastPresentWasFlip = true;
   DisplayDevice* device = primary->device;
   if (!device->released) display_backend::present(*device, *primary, true, waitForRetrace);
+  awaitBackWritable(*primary);
   return kDisplayOk;
 }
 
@@ -491,6 +603,7 @@ DisplayResult restoreSurface(DisplaySurface* surface) {
   if (display_backend::surfacesLostForGood()) return kSurfaceLost;
   surface->lost = false;
   surface->zeroRows = ZeroRows{};
+  forgetChainZeroRows(*surface);
   if (surface->backBuffer != nullptr) {
     surface->backBuffer->lost = false;
     surface->backBuffer->zeroRows = ZeroRows{};
@@ -499,12 +612,12 @@ DisplayResult restoreSurface(DisplaySurface* surface) {
 }
 
 ZeroRows knownZeroRows(const DisplaySurface* surface) {
-  if (surface == nullptr || surface->ownPixels == nullptr || lostNow(surface)) return ZeroRows{};
+  if (surface == nullptr || !tracksZeroRows(surface) || lostNow(surface)) return ZeroRows{};
   return surface->zeroRows;
 }
 
 void setKnownZeroRows(DisplaySurface* surface, int top, int bottom) {
-  if (surface == nullptr || surface->ownPixels == nullptr) return;
+  if (surface == nullptr || !tracksZeroRows(surface)) return;
   top = std::max(top, 0);
   bottom = std::min(bottom, surface->height);
   surface->zeroRows = top < bottom ? ZeroRows{top, bottom} : ZeroRows{};

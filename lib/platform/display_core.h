@@ -20,6 +20,26 @@ struct DeviceContext {
   int scale = 1;  // each glyph pixel drawn as scale x scale pixels
 };
 
+// Memory of one frame that the back end shows as it is, without a copy.
+struct ShownFrame {
+  uint8_t* pixels = nullptr;
+  int pitch = 0;
+};
+// The most frames a flip chain on shown memory turns through: the one shown,
+// the one drawn, and one the display may still be reading.
+constexpr int kMaxShownFrames = 3;
+
+// A flip chain on shown memory: the frames, the rows known to hold 0 in the
+// frames neither surface holds now, and which frames the primary and the
+// back buffer hold.
+struct ShownChain {
+  ShownFrame frames[kMaxShownFrames];
+  ZeroRows zeroRows[kMaxShownFrames];
+  int count = 0;
+  int visible = 0;
+  int back = 1;
+};
+
 class DisplaySurface {
  public:
   DisplayDevice* device = nullptr;
@@ -43,6 +63,8 @@ class DisplaySurface {
   bool contextHeld = false;
   DeviceContext context;
   ZeroRows zeroRows;  // rows known to hold 0 (see knownZeroRows)
+  // Primary of a flip chain on the back end's shown memory: its frames.
+  std::unique_ptr<ShownChain> shownChain;
 };
 
 class DisplayDevice {
@@ -90,6 +112,7 @@ struct DisplayStats {
   uint64_t fills = 0;
   uint64_t blits = 0;            // copies that succeeded
   uint64_t copiesToPrimary = 0;  // presents by copy
+  uint64_t copiesBySwap = 0;     // of those, presents that swapped memory instead of copying
   uint64_t flips = 0;            // presents by flip
   bool lastPresentWasFlip = false;
 };
@@ -125,6 +148,20 @@ void restoreDisplayMode(DisplayDevice& device);
 void present(DisplayDevice& device, const DisplaySurface& visible, bool flipped, bool waitForRetrace);
 // The device is about to go away.
 void releaseDevice(DisplayDevice& device);
+// Frames of width x height that the display shows from their own memory, for
+// a new flip chain of the device: fills up to kMaxShownFrames of `frames`
+// with new memory, every byte 0, and returns how many (below 2: none, and
+// the chain's surfaces have memory of their own). The memory stays valid
+// until releaseShownFrames, whatever happens to the display meanwhile.
+int makeShownFrames(DisplayDevice& device, int width, int height, ShownFrame* frames);
+void releaseShownFrames(DisplayDevice& device);
+// Returns once the display no longer reads the shown frame at `pixels`, so
+// that it may be written again.
+void awaitWritable(DisplayDevice& device, const uint8_t* pixels);
+// True when a present by copy of a whole flip chain's back buffer onto its
+// primary may swap their memory instead, as a flip does without waiting for
+// the retrace: nothing reads what the back buffer held once it is shown.
+bool presentCopyBySwap();
 }  // namespace display_backend
 
 // The text renderer (lib/platform/text): draws Windows-1251 bytes into a

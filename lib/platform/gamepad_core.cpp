@@ -26,6 +26,7 @@ bool readGamepad(int index, GamepadState* state) {
   if (userInputReplaced()) {
     if (index != 0) return false;
     *state = injected();
+    injected().pressed = 0;
     return true;
   }
   return gamepad_backend::read(index, state);

@@ -1,10 +1,13 @@
 // Clocks on Linux: CLOCK_MONOTONIC for the counter, the tick count and the
-// real clock, nanosleep for the sleep.
+// real clock, nanosleep for the sleep. The real clock and the sleep of the
+// seam are each back end's (clock_core.h); these are what they stand on.
 #include "lib/platform/i_clock.h"
 
 #include <time.h>
 
 #include <cerrno>
+
+#include "lib/platform/clock_core.h"
 
 namespace platform {
 namespace {
@@ -38,13 +41,13 @@ void setFakeClockNanoseconds(int64_t nanoseconds) { fakeNow = nanoseconds; }
 void advanceFakeClockNanoseconds(int64_t nanoseconds) { fakeNow += nanoseconds; }
 int64_t fakeClockNanoseconds() { return fakeNow; }
 
-int64_t realClockNanoseconds() {
+int64_t systemClockNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
 }
 
-void sleepNanoseconds(int64_t nanoseconds) {
+void systemSleepNanoseconds(int64_t nanoseconds) {
   if (nanoseconds <= 0) return;
   timespec wait{static_cast<time_t>(nanoseconds / kNanosecondsPerSecond),
                 static_cast<long>(nanoseconds % kNanosecondsPerSecond)};

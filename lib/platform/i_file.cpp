@@ -1,4 +1,4 @@
-// File services on Linux. The name is checked with stat before it is opened,
+// Reading files on Linux. The name is checked with stat before it is opened,
 // so that a device is never opened at all (opening some devices acts on
 // them); the open is non-blocking, so that a FIFO put in the file's place
 // since the check cannot stall it, and fstat checks the opened file again.
@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "lib/platform/file_fault_hook.h"
+
 namespace platform {
 namespace {
 
@@ -21,27 +23,8 @@ namespace {
 // a regular file (the system has no code of its own for that refusal).
 constexpr int kNotRegular = -1;
 thread_local int lastError = 0;
-thread_local FileFault pendingFault = FileFault::kNone;
 
 void remember(int code) { lastError = code; }
-
-int faultCode(FileFault fault) {
-  switch (fault) {
-    case FileFault::kNoSuchFile: return ENOENT;
-    case FileFault::kPermissionDenied: return EACCES;
-    case FileFault::kNoSpace: return ENOSPC;
-    case FileFault::kReadOnlyFileSystem: return EROFS;
-    case FileFault::kNone: break;
-  }
-  return 0;
-}
-
-// The injected fault's code, once; 0 when none is pending.
-int takeInjectedFault() {
-  const int code = faultCode(pendingFault);
-  pendingFault = FileFault::kNone;
-  return code;
-}
 
 }  // namespace
 
@@ -55,14 +38,12 @@ void noteFileError() { remember(errno != 0 ? errno : EIO); }
 
 void noteNotRegularFile() { remember(kNotRegular); }
 
-void injectFileFault(FileFault fault) { pendingFault = fault; }
-
 std::FILE* openRegularFileForReading(const char* fileName) {
   if (fileName == nullptr) {
     remember(EINVAL);
     return nullptr;
   }
-  if (const int injected = takeInjectedFault(); injected != 0) {
+  if (const int injected = injectedFault(FileStep::kOpenForReading); injected != 0) {
     remember(injected);
     return nullptr;
   }
@@ -107,100 +88,53 @@ std::FILE* openRegularFileForReading(const char* fileName) {
   return stream;
 }
 
-namespace {
-
-// Writes all of bytes to descriptor, through short writes and interrupts.
-bool writeAll(int descriptor, const void* bytes, size_t size) {
-  const auto* next = static_cast<const char*>(bytes);
-  while (size > 0) {
-    const ssize_t written = write(descriptor, next, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    next += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// A device or a pipe: written as it is, opened without waiting for a reader.
-bool writeInPlace(const char* path, const void* bytes, size_t size) {
-  const int descriptor = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) {
-    remember(errno);
-    return false;
-  }
-  const int flags = fcntl(descriptor, F_GETFL);
-  const bool written =
-      flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(descriptor, bytes, size);
-  if (!written) remember(errno);
-  if (close(descriptor) != 0 && written) {
-    remember(errno);
-    return false;
-  }
-  return written;
-}
-
-// The new file beside path: path + ".new-PID-N", created exclusively, with
-// the mode a new file of this process gets. -1 when it cannot be made.
-int createBeside(const std::string& path, std::string& temporary) {
-  static unsigned attempt = 0;
-  for (int tries = 0; tries < 100; ++tries) {
-    temporary = path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(attempt++);
-    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (descriptor >= 0 || errno != EEXIST) return descriptor;
-  }
-  return -1;
-}
-
-}  // namespace
-
-bool replaceFile(const char* path, const void* bytes, size_t size) {
-  if (path == nullptr || path[0] == '\0' || (bytes == nullptr && size > 0)) {
-    remember(EINVAL);
-    return false;
-  }
-  if (const int injected = takeInjectedFault(); injected != 0) {
+SmallFileRead readSmallFile(const char* path, size_t maxBytes, std::string& contents, std::string& reason) {
+  contents.clear();
+  reason.clear();
+  if (const int injected = injectedFault(FileStep::kOpenForReading); injected != 0) {
     remember(injected);
-    return false;
+    reason = lastFileErrorText();
+    return injected == ENOENT ? SmallFileRead::kMissing : SmallFileRead::kUnreadable;
   }
-  struct stat existing {};
-  if (stat(path, &existing) == 0) {
-    if (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode)) return writeInPlace(path, bytes, size);
-    if (S_ISDIR(existing.st_mode)) {
-      remember(EISDIR);
-      return false;
-    }
-    if (!S_ISREG(existing.st_mode)) {
-      remember(kNotRegular);
-      return false;
-    }
+  struct stat named {};
+  if (stat(path, &named) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return SmallFileRead::kMissing;
+    reason = std::strerror(errno);
+    return SmallFileRead::kUnreadable;
   }
+  if (S_ISDIR(named.st_mode)) return SmallFileRead::kDirectory;
+  if (!S_ISREG(named.st_mode)) return SmallFileRead::kNotRegular;
+  if (static_cast<unsigned long long>(named.st_size) > maxBytes) return SmallFileRead::kTooLarge;
 
-  std::string temporary;
-  const int descriptor = createBeside(path, temporary);
+  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
-    remember(errno);
-    return false;
+    reason = std::strerror(errno);
+    return SmallFileRead::kUnreadable;
   }
-  bool done = writeAll(descriptor, bytes, size) && fsync(descriptor) == 0;
-  if (!done) remember(errno);
-  if (close(descriptor) != 0 && done) {
-    remember(errno);
-    done = false;
+  struct stat opened {};
+  if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    close(descriptor);
+    return SmallFileRead::kNotRegular;
   }
-  if (done && rename(temporary.c_str(), path) != 0) {
-    remember(errno);
-    done = false;
+  // Read one byte past the limit: a file that grew since the check is still refused.
+  std::string buffer(maxBytes + 1, '\0');
+  size_t total = 0;
+  while (total < buffer.size()) {
+    const ssize_t got = read(descriptor, buffer.data() + total, buffer.size() - total);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      reason = std::strerror(errno);
+      close(descriptor);
+      return SmallFileRead::kUnreadable;
+    }
+    if (got == 0) break;
+    total += static_cast<size_t>(got);
   }
-  if (!done) {
-    const int kept = lastError;
-    unlink(temporary.c_str());
-    lastError = kept;
-  }
-  return done;
+  close(descriptor);
+  if (total > maxBytes) return SmallFileRead::kTooLarge;
+  buffer.resize(total);
+  contents = std::move(buffer);
+  return SmallFileRead::kRead;
 }
 
 }  // namespace platform

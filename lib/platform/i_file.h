@@ -1,13 +1,13 @@
-// File services of the platform seam: opening a file for reading that is
-// sure to be a regular file, without ever blocking on the way; writing a
-// whole file so that it is replaced at once or not at all; the system's
-// reason, in words, for the last file operation that failed; and faults a
-// test can inject into the next file operation (root ignores permission
-// bits, so a denied open cannot otherwise be shown in-process).
+// Reading files of the platform seam: opening a file for reading that is
+// sure to be a regular file, without ever blocking on the way; reading a
+// small file (the settings) whole as hostile input; and the system's reason,
+// in words, for the last file operation that failed, which the writing
+// service (i_file_write.h) remembers too.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
@@ -18,14 +18,19 @@ namespace platform {
 // A failure is remembered for lastFileErrorText.
 std::FILE* openRegularFileForReading(const char* fileName);
 
-// Writes size bytes as the file path. A regular file (or a new name) is
-// replaced whole: the bytes go into a new file created exclusively beside it,
-// are synced, and that file is renamed into its place, so that a failure
-// leaves the old file as it was and no half-written file under the name. A
-// name that is a character device or a FIFO (/dev/stdout, a pipe) cannot be
-// replaced and is written in place, without waiting for a reader; any other
-// kind of file is refused. False on failure, remembered for lastFileErrorText.
-bool replaceFile(const char* path, const void* bytes, size_t size);
+enum class SmallFileRead {
+  kRead,        // contents holds the whole file
+  kMissing,     // nothing by that name (or a folder on the way is missing)
+  kDirectory,   // a folder stands there
+  kNotRegular,  // a FIFO, a device, a socket: never opened
+  kUnreadable,  // exists but cannot be opened or read; reason says why
+  kTooLarge,    // larger than the limit; nothing is kept
+};
+
+// Reads a regular file of at most maxBytes. The name is checked before it is
+// opened and the open never blocks, so a FIFO or a device put in its place
+// is refused without being touched. reason: the system's words for a failure.
+SmallFileRead readSmallFile(const char* path, size_t maxBytes, std::string& contents, std::string& reason);
 
 // The system's reason for the last file operation that failed on the calling
 // thread: "No such file or directory", "Permission denied", "No space left on
@@ -44,17 +49,5 @@ void noteFileError();
 // Remembers "not a regular file" as the last file error: a name the seam
 // refused to read or replace because it names a FIFO, a device or a socket.
 void noteNotRegularFile();
-
-// A fault the next file operation of this seam reports instead of doing its
-// work (openRegularFileForReading, replaceFile): for tests of
-// messages about faults a test cannot cause for real. kNone clears it.
-enum class FileFault {
-  kNone,
-  kNoSuchFile,
-  kPermissionDenied,
-  kNoSpace,
-  kReadOnlyFileSystem,
-};
-void injectFileFault(FileFault fault);
 
 }  // namespace platform

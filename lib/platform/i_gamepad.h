@@ -41,9 +41,13 @@ enum GamepadButton : uint8_t {
 };
 
 // One pad at one moment. buttons: bit (1 << GamepadButton) set while held.
+// pressed: the same bits, set for each button that went down since the
+// pad's previous read, whether it is still held or was let go again, so that
+// a press shorter than the time between two reads is seen too.
 struct GamepadState {
   int16_t axes[kPadAxisCount] = {};
   uint16_t buttons = 0;
+  uint16_t pressed = 0;
 
   bool held(GamepadButton button) const { return (buttons >> button & 1u) != 0; }
   bool operator==(const GamepadState&) const = default;
@@ -60,12 +64,14 @@ void closeGamepads();
 // The pads open now.
 int gamepadCount();
 
-// The state of pad index (0 .. gamepadCount() - 1) now; false (and a state at
-// rest) for any other index.
+// The state of pad index (0 .. gamepadCount() - 1) now, with the buttons
+// pressed since its previous read, which this read takes; false (and a state
+// at rest) for any other index.
 bool readGamepad(int index, GamepadState* state);
 
 // While the system's input is replaced (i_replay.h), the real pads are not
-// seen: one pad is, in the state injected last (at rest until then).
+// seen: one pad is, in the state injected last (at rest until then). Its
+// pressed buttons are those of the injection, taken by the next read.
 void injectGamepadState(const GamepadState& state);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // Picture files of the platform seam: 8-bit RGB pixels encoded as a
-// compressed PNG (libpng), the user's pictures folder, and a new file saved
-// into a folder under a name that no file has yet.
+// compressed PNG (libpng), the user's pictures folder, and the time stamp a
+// picture's name carries. Saving them is the file service's (i_file_write.h).
 #pragma once
 
 #include <cstddef>
@@ -21,20 +21,6 @@ bool encodePngRgb(int32_t width, int32_t height, const uint8_t* rgb, size_t rgbB
 // ~/.config), a "$HOME/..." or absolute value; else $HOME/Pictures. Empty
 // when none of them can be told (no HOME). Never ends in '/'.
 std::string picturesFolder();
-
-// Makes the folder and every missing parent (mode 0755). False with a reason
-// ("cannot create folder F: why") when a part cannot be made or is not a
-// folder.
-bool makeFolders(const std::string& folder, std::string& problem);
-
-// Writes bytes as a new file folder/stem + extension; when that name is
-// taken, folder/stem-2 + extension, -3 and so on up to -999. The bytes go
-// into a file created exclusively beside it, are synced, and the file is then
-// linked under its name only if no file has it, so that no file is ever
-// replaced and no half-written file ever carries the name. path receives the
-// name used. False with a reason naming the file and the fault.
-bool saveNewFile(const std::string& folder, const std::string& stem, const std::string& extension,
-                 const std::vector<uint8_t>& bytes, std::string& path, std::string& problem);
 
 // The local date and time now as "YYYY-MM-DD_HH-MM-SS".
 std::string localTimeStamp();

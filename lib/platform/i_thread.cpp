@@ -7,9 +7,20 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace platform {
 
-void yieldTimeSlice() { sched_yield(); }
+namespace {
+std::atomic<uint64_t> yields{0};
+}  // namespace
+
+void yieldTimeSlice() {
+  yields.fetch_add(1, std::memory_order_relaxed);
+  sched_yield();
+}
+
+uint64_t timeSlicesYielded() { return yields.load(std::memory_order_relaxed); }
 
 bool setCurrentThreadPriority(int priority) {
   // Above normal maps to one nice step above the default; normal to nice 0.

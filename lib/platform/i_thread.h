@@ -2,10 +2,14 @@
 // asking for its priority.
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 // Gives up the rest of the time slice.
 void yieldTimeSlice();
+// How many times this process gave up its time slice so far.
+uint64_t timeSlicesYielded();
 
 enum ThreadPriority : int {
   kThreadPriorityNormal = 0,

@@ -18,9 +18,9 @@ list(APPEND VANTOREL_PLATFORM_HEADLESS_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
 )
 list(APPEND VANTOREL_PLATFORM_SDL_SOURCES ${VANTOREL_WINDOW_SHARED_SOURCES}
   sdl/gamepad_backend.cpp
+  sdl/hang_up.cpp
   sdl/mouse_backend.cpp
   sdl/quiet_stderr.cpp
-  sdl/virtual_pad.cpp
   sdl/window_backend.cpp
   sdl/window_sdl_events.cpp
   sdl/x11_watch.cpp

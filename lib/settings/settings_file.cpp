@@ -1,8 +1,9 @@
-// Loading and saving the settings file through the platform's small-file
+// Loading and saving the settings file through the platform's file
 // services.
 #include "lib/settings/settings_file.h"
 
-#include "lib/platform/i_small_file.h"
+#include "lib/platform/i_file.h"
+#include "lib/platform/i_file_write.h"
 
 namespace settings {
 
@@ -14,6 +15,7 @@ void loadSettingsFile(const std::string& path, const SettingsTable& table, Setti
   std::string reason;
   const auto refuse = [&](const std::string& why) {
     file.state = FileState::kRefused;
+    file.refusal = why;
     messages.push_back(path + ": " + why + "; the defaults are used and the file is left as it is");
   };
   switch (platform::readSmallFile(path.c_str(), kMaxFileBytes, file.text, reason)) {
@@ -40,21 +42,39 @@ void loadSettingsFile(const std::string& path, const SettingsTable& table, Setti
 }
 
 bool saveSettingsFile(const SettingsFile& file, const SettingsTable& table, const std::vector<SettingValue>& values,
-                      bool userChanged, const char* heading, std::string& message) {
+                      const std::vector<bool>& changed, const char* heading, std::string& message) {
   message.clear();
-  switch (file.state) {
-    case FileState::kNone:
-    case FileState::kRefused: return true;
-    case FileState::kRead:
-      if (!file.parsed.faults.empty() && !userChanged) return true;
-      break;
-    case FileState::kMissing: break;
+  if (file.state == FileState::kNone || file.state == FileState::kRefused) return true;
+  bool anyChange = false;
+  for (size_t i = 0; i < table.count && i < changed.size(); ++i) anyChange = anyChange || changed[i];
+  // A walk that changed nothing leaves a file it read as it is.
+  if (file.state == FileState::kRead && !anyChange) return true;
+
+  // The settings folder is the user's own (the desktop's conventions ask
+  // for 0700).
+  std::string problem;
+  if (!platform::makeFolders(platform::folderOf(file.path), 0700, problem)) {
+    message = "cannot save the settings to " + file.path + ": " + problem;
+    return false;
   }
-  const std::string text = composeSettingsText(file.parsed, table, values, heading);
-  if (file.state == FileState::kRead && text == file.text) return true;
-  std::string reason;
-  if (platform::replaceFileAtomically(file.path, text, reason)) return true;
-  message = "cannot save the settings to " + file.path + ": " + reason;
+  // The file as it is now: edits made during the walk count. Walks ending
+  // at once read and replace it one after the other.
+  const platform::FolderLock turn(platform::folderOf(file.path));
+  SettingsFile now;
+  std::vector<std::string> faults;  // told at the next start, if still there
+  loadSettingsFile(file.path, table, now, faults);
+  if (now.state == FileState::kRefused) {
+    message = "the settings are not saved: " + file.path + " " + now.refusal + " now";
+    return false;
+  }
+  std::vector<SettingValue> merged = now.parsed.values;
+  for (size_t i = 0; i < table.count && i < changed.size() && i < values.size(); ++i) {
+    if (changed[i]) merged[i] = values[i];
+  }
+  if (now.state == FileState::kRead && merged == now.parsed.values) return true;  // already so
+  const std::string text = composeSettingsText(now.parsed, table, merged, heading);
+  if (platform::replaceFile(file.path.c_str(), text.data(), text.size())) return true;
+  message = "cannot save the settings to " + file.path + ": " + platform::lastFileErrorText();
   return false;
 }
 

@@ -35,13 +35,18 @@ std::string lineOf(const SettingSpec& spec, const SettingValue& value) {
 }
 
 // An entry without a comment of its own (one of a section of alike entries,
-// which the file's heading describes) is written as its line alone.
-void appendSetting(std::string& out, const SettingSpec& spec, const SettingValue& value) {
+// which the file's heading describes) is written as its line alone. Each
+// line ends in lineEnd, the file's own.
+void appendSetting(std::string& out, const SettingSpec& spec, const SettingValue& value, const std::string& lineEnd) {
   if (spec.comment != nullptr && spec.comment[0] != '\0') {
-    out += std::string("# ") + spec.comment + " (" + describeValues(spec) + ")\n";
+    out += std::string("# ") + spec.comment + " (" + describeValues(spec) + ")" + lineEnd;
   }
-  out += lineOf(spec, value) + "\n";
+  out += lineOf(spec, value) + lineEnd;
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool endsWithCarriageReturn(const std::string& text) { return !text.empty() && text.back() == '\r'; }
 
 }  // namespace
 
@@ -55,6 +60,15 @@ std::vector<SettingValue> defaultValues(const SettingsTable& table) {
 bool parseSettingsText(std::string_view text, const SettingsTable& table, ParsedSettings& parsed) {
   parsed = ParsedSettings{};
   parsed.values = defaultValues(table);
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    parsed.byteOrderMark = true;
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  if (const size_t firstEnd = text.find('\n'); firstEnd != std::string_view::npos && firstEnd > 0 &&
+                                                 text[firstEnd - 1] == '\r') {
+    parsed.lineEnd = "\r\n";
+  }
+  parsed.endsWithLineEnd = text.empty() || text.back() == '\n';
 
   int lineNumber = 1;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -141,6 +155,8 @@ bool parseSettingsText(std::string_view text, const SettingsTable& table, Parsed
 std::string composeSettingsText(const ParsedSettings& parsed, const SettingsTable& table,
                                 const std::vector<SettingValue>& values, const char* heading) {
   std::string out;
+  if (parsed.byteOrderMark) out += kByteOrderMark;
+  const std::string& lineEnd = parsed.lineEnd;
   if (parsed.lines.empty()) {
     if (heading != nullptr) out += heading;
     std::string section;
@@ -151,7 +167,7 @@ std::string composeSettingsText(const ParsedSettings& parsed, const SettingsTabl
         out += "\n[" + section + "]\n";
       }
       out += "\n";
-      appendSetting(out, spec, values[i]);
+      appendSetting(out, spec, values[i], "\n");
     }
     return out;
   }
@@ -181,7 +197,8 @@ std::string composeSettingsText(const ParsedSettings& parsed, const SettingsTabl
       }
     }
     if (at >= 0) {
-      lines[at] = lineOf(table.specs[i], values[i]);
+      // A changed line keeps the end it had.
+      lines[at] = lineOf(table.specs[i], values[i]) + (endsWithCarriageReturn(lines[at]) ? "\r" : "");
       placed[i] = true;
     }
   }
@@ -200,22 +217,30 @@ std::string composeSettingsText(const ParsedSettings& parsed, const SettingsTabl
       }
     }
     std::string block;
-    appendSetting(block, spec, values[i]);
+    appendSetting(block, spec, values[i], lineEnd);
     if (seen) {
       extra[last + 1] += block;
     } else if (std::string(spec.section).empty()) {
       extra[0] += block;
     } else {
-      if (trailing.find("[" + std::string(spec.section) + "]\n") == std::string::npos) {
-        trailing += "\n[" + std::string(spec.section) + "]\n";
+      if (trailing.find("[" + std::string(spec.section) + "]" + lineEnd) == std::string::npos) {
+        trailing += lineEnd + "[" + std::string(spec.section) + "]" + lineEnd;
       }
       trailing += block;
     }
   }
+  // Each line read ends as it did ('\r' stays in its text); a last line
+  // without an end gets one only when something follows it.
+  const bool nothingAfter = extra[lines.size()].empty() && trailing.empty();
   for (size_t n = 0; n < lines.size(); ++n) {
     out += extra[n];
     out += lines[n];
-    out += '\n';
+    const bool last = n + 1 == lines.size();
+    if (!last || parsed.endsWithLineEnd) {
+      out += '\n';
+    } else if (!nothingAfter) {
+      out += endsWithCarriageReturn(lines[n]) ? std::string("\n") : lineEnd;
+    }
   }
   out += extra[lines.size()];
   out += trailing;

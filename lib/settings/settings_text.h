@@ -34,9 +34,16 @@ struct ParsedSettings {
   std::vector<TextLine> lines;
   std::vector<SettingValue> values;  // one per table entry: from the file, or the default
   std::vector<TextFault> faults;
+  // How the text was written, so that a rewrite writes it the same way: a
+  // UTF-8 byte-order mark before the first line, the line end of its first
+  // line ("\r\n" or "\n"), and whether its last line has an end.
+  bool byteOrderMark = false;
+  std::string lineEnd = "\n";
+  bool endsWithLineEnd = true;
 };
 
-// Reads the text against the table. Every entry starts at its default; a
+// Reads the text against the table. A UTF-8 byte-order mark at the start is
+// skipped (an editor's, not a character of the first line). Every entry starts at its default; a
 // line that is malformed, too long, names an unknown key or section, gives
 // a bad value, or sets a key a second time is a fault and leaves the
 // setting as it was. Text that is not text (a NUL or another control byte
@@ -47,8 +54,9 @@ bool parseSettingsText(std::string_view text, const SettingsTable& table, Parsed
 // The text of the file with these values. The lines read stay as they were,
 // except the line of each setting whose value differs from the value read
 // (a setting without a line gets one, with its comment, at the end of its
-// section). With no lines read, the whole file from the table: a heading,
-// then each setting with its comment.
+// section). The byte-order mark, the line end and a last line without an
+// end are kept as read. With no lines read, the whole file from the table:
+// a heading, then each setting with its comment.
 std::string composeSettingsText(const ParsedSettings& parsed, const SettingsTable& table,
                                 const std::vector<SettingValue>& values, const char* heading);
 

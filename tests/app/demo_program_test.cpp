@@ -137,7 +137,7 @@ TEST(DemoProgram, BadDemoFilesEndWithTheirFaultAndStatusOne) {
   const size_t frame1 = demo::kHeaderBytes + 2 * demo::kRecordBytes;
   const Case cases[] = {
       {"wrong magic", 0, {'N', 'O'}, false, "not a demo file (wrong magic word)"},
-      {"newer version", 8, {9, 0, 0, 0}, false, "format version 9 is newer than this program's 2"},
+      {"newer version", 8, {9, 0, 0, 0}, false, "format version 9 is newer than this program's 3"},
       {"truncated", good.size() - 3, {}, true, "truncated (the last record is cut)"},
       {"frame count", 20, {23, 0, 0, 0}, false, "frame count 23 does not match the 22 frames present"},
       {"negative step", frame1 + 15, {0x80}, false, "frame 1: negative time step"},

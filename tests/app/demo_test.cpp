@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,16 +17,17 @@
 
 #include "app/demo_player.h"
 #include "app/demo_recorder.h"
-#include "app/display_modes.h"
+#include "lib/walk/display_modes.h"
 #include "app/entry.h"
 #include "app/run_settings.h"
 #include "app/settings_table.h"
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
-#include "lib/platform/headless/headless_files.h"
+#include "lib/platform/testing/file_faults.h"
 #include "lib/platform/i_clock.h"
 #include "lib/platform/i_replay.h"
+#include "lib/platform/i_thread.h"
 #include "lib/platform/keymap.h"
 #include "tests/app/app_fixture.h"
 #include "tests/lib/image/temp_dir.h"
@@ -61,6 +63,27 @@ PresentedPicture presentedPicture() {
   for (int y = 0; y < frame.height; ++y) {
     const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
     for (int x = 0; x < frame.width * 4; ++x) picture.hash = (picture.hash ^ row[x]) * 1099511628211ull;
+  }
+  return picture;
+}
+
+// The same over 64-bit words: quicker, for walks of thousands of frames.
+PresentedPicture presentedPictureByWords() {
+  const headless::PresentedFrame frame = headless::presentedFrame();
+  PresentedPicture picture{frame.width, frame.height, 14695981039346656037ull};
+  if (frame.pixels == nullptr) return picture;
+  for (int y = 0; y < frame.height; ++y) {
+    const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+    for (int x = 0; x + 1 < frame.width; x += 2) {
+      uint64_t word;
+      std::memcpy(&word, row + x * 4, sizeof word);
+      picture.hash = (picture.hash ^ word) * 1099511628211ull;
+    }
+    if (frame.width % 2 != 0) {
+      uint32_t last;
+      std::memcpy(&last, row + (frame.width - 1) * 4, sizeof last);
+      picture.hash = (picture.hash ^ last) * 1099511628211ull;
+    }
   }
   return picture;
 }
@@ -136,28 +159,25 @@ class Demos : public HeadlessProgram {
   void TearDown() override {
     headless::setDrainHook(nullptr);
     headless::setWaitHook(nullptr);
-    headless::clearFileFaults();
+    platform::faults::clear();
     HeadlessProgram::TearDown();
   }
 
   // The entry with a session; the picture presented by each pass is
   // collected at the drain that follows it, after script(drain) ran.
-  std::vector<PresentedPicture> runEntry(DemoSession* session, std::function<void(int)> script) {
+  std::vector<PresentedPicture> runEntry(DemoSession* session, std::function<void(int)> script,
+                                         PresentedPicture (*picture)() = presentedPicture, int drainLimit = 2000) {
     std::vector<PresentedPicture> pictures;
     {
       DrainScript driver(
           [&](int drain) {
-            pictures.push_back(presentedPicture());
+            pictures.push_back(picture());
             script(drain);
           },
-          2000);
+          drainLimit);
       const auto previousFolder = std::filesystem::current_path();
       std::filesystem::current_path(VANTOREL_TEST_TEXTURES);
-      setEntryDemo(session);
-      setEntrySettings(settings);
-      WinMain(platform::currentInstance(), nullptr, "", 1);
-      setEntrySettings(nullptr);
-      setEntryDemo(nullptr);
+      runWalk(platform::currentInstance(), settings, session);
       std::filesystem::current_path(previousFolder);
     }
     return pictures;
@@ -194,15 +214,19 @@ class Demos : public HeadlessProgram {
   // each drain meanwhile.
   std::vector<PresentedPicture> play(const std::string& path, bool paced, uint32_t* played = nullptr,
                                      std::vector<CameraAt>* camera = nullptr,
-                                     std::function<void(int)> script = nullptr) {
+                                     std::function<void(int)> script = nullptr,
+                                     PresentedPicture (*picture)() = presentedPicture, int drainLimit = 2000) {
     demo::Demo demo;
     EXPECT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
     DemoPlayer player(demo, paced);
     WatchedSession watched(player);
-    auto pictures = runEntry(&watched, [&](int drain) {
-      if (camera != nullptr && watched.game != nullptr) camera->push_back({watched.game->posX, watched.game->posY});
-      if (script) script(drain);
-    });
+    auto pictures = runEntry(
+        &watched,
+        [&](int drain) {
+          if (camera != nullptr && watched.game != nullptr) camera->push_back({watched.game->posX, watched.game->posY});
+          if (script) script(drain);
+        },
+        picture, drainLimit);
     if (played != nullptr) *played = player.framesPlayed();
     return pictures;
   }
@@ -359,6 +383,92 @@ TEST_F(Demos, AWalkWithPadsPlaysBackAsItWasWalked) {
   }
 }
 
+// Start and Back tapped shorter than a frame: down and up between two
+// passes, in two passes running, and let go and pressed again between two;
+// Back tapped so ends the walk. Called at each drain.
+void padTapWalk(int drain, int pad) {
+  using namespace platform;
+  advanceFakeClockNanoseconds(15'000'000);
+  const auto tap = [pad](GamepadButton button) {
+    headless::setPadButton(pad, button, true);
+    headless::setPadButton(pad, button, false);
+  };
+  switch (drain) {
+    case 3: headless::setPadAxis(pad, kPadLeftY, -32768); break;
+    case 5: tap(kPadStart); break;
+    case 9: tap(kPadStart); break;
+    case 10: tap(kPadStart); break;
+    case 14: headless::setPadButton(pad, kPadStart, true); break;
+    case 16:
+      headless::setPadButton(pad, kPadStart, false);
+      headless::setPadButton(pad, kPadStart, true);
+      break;
+    case 18: headless::setPadButton(pad, kPadStart, false); break;
+    case 20: tap(kPadBack); break;
+    default: break;
+  }
+}
+
+TEST_F(Demos, PadTapsShorterThanAFramePlayBackAsTheyWereWalked) {
+  const std::string path = dir.file("taps.demo");
+  const int pad = headless::plugPad();
+  const auto recorded = record(path, [&](int drain) { padTapWalk(drain, pad); });
+  // Back, tapped in drain 20, ended the walk at the next pass.
+  ASSERT_EQ(recorded.size(), 21u);
+  demo::Demo demo;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo)) << errorSink.lastMessage();
+  // The presses read by the passes after drains 5, 9, 10, 14, 16 and 20;
+  // of them only 14's changed the state held.
+  std::vector<size_t> pressedAt;
+  for (size_t i = 0; i < demo.frames.size(); ++i) {
+    if (demo.frames[i].padPresses != 0) pressedAt.push_back(i);
+  }
+  EXPECT_EQ(pressedAt, (std::vector<size_t>{5, 9, 10, 14, 16, 20}));
+  EXPECT_EQ(demo.frames[5].padPresses, 1u << platform::kPadStart);
+  // Start toggled the panel five times: shown at the end.
+  std::set<uint64_t> distinct;
+  for (const PresentedPicture& picture : recorded) distinct.insert(picture.hash);
+  EXPECT_GT(distinct.size(), 10u);
+
+  restart();
+  const auto replayed = play(path, false);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
+}
+
+// A walk of the second version holds no presses: a button's press is its
+// change from up to down there, and such a walk plays as it always did. The
+// pad walk above, written again in the second version (whose Start was
+// pressed only by going down), shows the pictures it was walked with.
+TEST_F(Demos, APadWalkOfTheSecondVersionPlaysAsWalked) {
+  const std::string path = dir.file("pad.demo");
+  const int first = headless::plugPad();
+  int second = 0;
+  const auto recorded = record(path, [&](int drain) { padWalk(drain, first, second); });
+  demo::Demo walk;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), walk)) << errorSink.lastMessage();
+  const std::string older = dir.file("second.demo");
+  demo::DemoStart start = walk.start;
+  start.version = 2;
+  demo::DemoWriter writer;
+  ASSERT_TRUE(writer.open(older.c_str(), start)) << errorSink.lastMessage();
+  platform::GamepadState pad;
+  size_t presses = 0;
+  for (const demo::DemoFrame& frame : walk.frames) {
+    if (frame.padChange >= 0) pad = walk.pads[static_cast<size_t>(frame.padChange)];
+    presses += frame.padPresses != 0 ? 1 : 0;
+    ASSERT_TRUE(writer.addFrame(frame.stepNanoseconds, frame.mouseX, &walk.messages[frame.firstMessage],
+                                frame.messageCount, pad));
+  }
+  ASSERT_TRUE(writer.close());
+  EXPECT_GE(presses, 2u);  // Start, and Back at the end
+
+  restart();
+  const auto replayed = play(older, false);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
+}
+
 // A walk recorded with keys of the walker's choice (WASD, the toggles off
 // the left hand) and a mouse sensitivity of 2.5 plays back as walked, even
 // where the player's own settings bind those keys to other actions and
@@ -461,7 +571,7 @@ void desktopWalk(int drain) {
 TEST_F(Demos, AWalkInTheDesktopModePlaysBackAtItsOwnSizesOnAnyScreen) {
   using settings::SettingValue;
   EntrySettings walker = walkSettings({
-      {{"", "display_mode"}, SettingValue{kDesktopDisplayMode, 0}},
+      {{"", "display_mode"}, SettingValue{walk::kDesktopDisplayMode, 0}},
       {{"", "fullscreen"}, SettingValue{0, 0}},
       {{"", "window_size"}, SettingValue{1920, 1080}},
   });
@@ -551,7 +661,7 @@ TEST_F(Demos, AWalkInTheDesktopModePlaysBackAtItsOwnSizesOnAnyScreen) {
 TEST_F(Demos, ADesktopWalkInATinyWindowIsRecordedAtTheSmallestSize) {
   using settings::SettingValue;
   EntrySettings walker = walkSettings({
-      {{"", "display_mode"}, SettingValue{kDesktopDisplayMode, 0}},
+      {{"", "display_mode"}, SettingValue{walk::kDesktopDisplayMode, 0}},
       {{"", "fullscreen"}, SettingValue{0, 0}},
   });
   settings = &walker;
@@ -630,6 +740,26 @@ TEST_F(Demos, TheShippedWalkPlaysAsBefore) {
   EXPECT_EQ(play(second, false), pictures);
 }
 
+// The shipped walk, every frame of it, shows the pictures it always showed:
+// one hash over all of them, as this program drew them when the hash was
+// taken. A change to any pixel rule, start setting, default key or display
+// mode the walk goes through shows here.
+TEST_F(Demos, TheShippedWalkShowsTheSamePicturesThroughout) {
+  const std::vector<PresentedPicture> pictures =
+      play(VANTOREL_WALK_DEMO, false, nullptr, nullptr, nullptr, presentedPictureByWords, 6000);
+  ASSERT_EQ(pictures.size(), 5650u);
+  uint64_t all = 14695981039346656037ull;
+  std::set<std::pair<int, int>> sizes;
+  for (const PresentedPicture& picture : pictures) {
+    all = (all ^ picture.hash) * 1099511628211ull;
+    sizes.insert({picture.width, picture.height});
+  }
+  for (const std::pair<int, int>& mode : {std::pair{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 960}}) {
+    EXPECT_EQ(sizes.count(mode), 1u) << mode.first << "x" << mode.second;
+  }
+  EXPECT_EQ(all, 6376712241202031846u);
+}
+
 TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {
   // A demo of three passes that starts at 320 x 240 with every setting away
   // from its default.
@@ -701,6 +831,49 @@ TEST_F(Demos, PacedPlaybackTakesAtLeastTheRecordedTime) {
   play(path, true);
   // The first pass follows at once; the nine after it wait 20 ms each.
   EXPECT_GE(platform::realClockNanoseconds() - before, 9 * 20'000'000);
+}
+
+// The walk gives up its time slice after every frame; a timedemo measures
+// the drawing and does not, unless its frame rate is limited (then it sleeps
+// to the limit, or yields when a frame came late).
+TEST_F(Demos, OnlyATimedPlaybackGoesWithoutTheYield) {
+  const std::string path = dir.file("yield.demo");
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), demo::DemoStart{}));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(writer.addFrame(1'000'000, 0, nullptr, 0));
+    ASSERT_TRUE(writer.close());
+  }
+  uint64_t before = platform::timeSlicesYielded();
+  play(path, false);
+  EXPECT_EQ(platform::timeSlicesYielded() - before, 0u) << "timed";
+
+  restart();
+  before = platform::timeSlicesYielded();
+  play(path, true);
+  EXPECT_GE(platform::timeSlicesYielded() - before, 20u) << "paced";
+
+  // At most 1000 frames a second: each frame sleeps or yields.
+  using settings::SettingValue;
+  EntrySettings limited = walkSettings({{{"", "fps_limit"}, SettingValue{1000, 0}}});
+  settings = &limited;
+  restart();
+  before = platform::timeSlicesYielded();
+  const int64_t started = platform::realClockNanoseconds();
+  play(path, false);
+  const uint64_t yields = platform::timeSlicesYielded() - before;
+  const bool slept = platform::realClockNanoseconds() - started >= 19 * 1'000'000;
+  EXPECT_TRUE(yields > 0 || slept) << "limited";
+
+  // The walk itself: a yield for each of its frames.
+  settings = nullptr;
+  restart();
+  before = platform::timeSlicesYielded();
+  const auto frames = runEntry(nullptr, [](int drain) {
+    platform::advanceFakeClockNanoseconds(1'000'000);
+    if (drain == 10) headless::postKeyDown(platform::VK_ESCAPE);
+  });
+  EXPECT_GE(platform::timeSlicesYielded() - before, frames.size() - 1);
 }
 
 // A recorded pause of a day (a damaged file, or a recording left paused):
@@ -775,14 +948,14 @@ TEST_F(Demos, AFullDiskIsToldAtOnceAndTheDemoKeepsItsWholeFrames) {
   ASSERT_TRUE(recorder.open());
   // The header (written again with the walk's start) and about ten frames
   // (a record and a count each, the first few with messages) go through.
-  headless::failFileWritesAfter(2 * demo::kHeaderBytes + 10 * (demo::kRecordBytes + 4), ENOSPC);
+  platform::faults::failWritesAfter(2 * demo::kHeaderBytes + 10 * (demo::kRecordBytes + 4), ENOSPC);
   testing::internal::CaptureStderr();
   const auto pictures = runEntry(&recorder, [](int drain) {
     platform::advanceFakeClockNanoseconds(5'000'000);
     if (drain == 40) headless::postKeyDown(platform::VK_ESCAPE);
   });
   const std::string err = testing::internal::GetCapturedStderr();
-  headless::clearFileFaults();
+  platform::faults::clear();
   EXPECT_EQ(pictures.size(), 40u) << "the walk went on after the failure";
   EXPECT_TRUE(recorder.failed());
   EXPECT_TRUE(recorder.demoInPlace());

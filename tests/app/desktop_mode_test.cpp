@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/display_modes.h"
+#include "lib/walk/display_modes.h"
 #include "app/frame_limiter.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
@@ -86,7 +86,7 @@ TEST_F(DesktopProgram, F5InFullScreenDrawsAFrameOfTheScreensSize) {
   EXPECT_EQ(presentedFrame().width, 640);
   tap(platform::VK_F1 + 4);
   frame();
-  EXPECT_EQ(loop->displayMode, kDesktopDisplayMode);
+  EXPECT_EQ(loop->game.displayMode, walk::kDesktopDisplayMode);
   EXPECT_TRUE(game->helpDirty);
   EXPECT_EQ(presentedFrame().width, 1920);
   EXPECT_EQ(presentedFrame().height, 1080);
@@ -96,7 +96,7 @@ TEST_F(DesktopProgram, F5InFullScreenDrawsAFrameOfTheScreensSize) {
   frame();
   EXPECT_EQ(presentedFrame().width, 640);
   EXPECT_FLOAT_EQ(game->viewWidth, 640.0f);
-  EXPECT_FALSE(game->desktopMode);
+  EXPECT_FALSE(game->inDesktopMode());
 }
 
 // Wider screens of one height: the columns of a 1440 x 1080 frame are the
@@ -183,8 +183,8 @@ TEST_F(DesktopProgram, TheMouseTurnsAsAt640PixelsInTheDesktopModeOnly) {
       {1, 3, 4.0f},
       {5, 1, 0.0f},  // 1280 x 960 keeps its coarse step
       {5, 3, 2.0f},
-      {kDesktopDisplayMode, 1, 1.0f},  // 1920 wide, turning as at 640
-      {kDesktopDisplayMode, 3, 4.0f},
+      {walk::kDesktopDisplayMode, 1, 1.0f},  // 1920 wide, turning as at 640
+      {walk::kDesktopDisplayMode, 3, 4.0f},
   };
   game->smoothMotion = false;
   for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // The entry from start-up to teardown on the headless back end: every
 // start-up failure shows its message in the "Error" box and returns 1; a
 // refused display mode ends the program with 1, Escape and closing the window
-// with 0.
+// with 0; the settings the command line gives hold for that run only.
 #include "app/entry.h"
 
 #include <gtest/gtest-spi.h>
@@ -10,11 +10,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/demo_run.h"
+#include "app/options.h"
+#include "app/settings_table.h"
 #include "lib/diag/error_sink.h"
+#include "lib/settings/settings_file.h"
+#include "render/frame_pool.h"
 #include "tests/app/app_fixture.h"
+#include "tests/lib/image/temp_dir.h"
 
 namespace {
 
@@ -174,4 +182,76 @@ TEST_F(Entry, EachTextureThatFailsToLoadGetsOneLineOnStandardError) {
             "Could not load texture bricks_regular.bmp: Could not open file : bricks_regular.bmp: No such file or "
             "directory\n"
             "Could not load texture bricks_copyright.bmp: Bad image fileformat\n");
+}
+
+// --fps-limit, --threads and --window hold for the run they are given to:
+// the walk runs with them, and the settings file, written at the end because
+// the user changed the MIP mode, keeps its own values (or still lacks them).
+TEST_F(Entry, CommandLineSettingsHoldForTheRunAndAreNotSaved) {
+  struct Case {
+    const char* name;
+    const char* fileText;
+  };
+  const Case cases[] = {
+      {"the file has its own values",
+       "fps_limit = 120\nthreads = 2\nfullscreen = on\nwindow_size = 800x600\nmip_mode = 2\n"},
+      {"the file has none of them", "mip_mode = 2\n"},
+  };
+  const char* const overridden[] = {"fps_limit", "threads", "fullscreen", "window_size"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    fixture::TempDir dir;
+    const std::string path = dir.file("vantorel.conf");
+    std::ofstream(path) << c.fileText;
+    settings::SettingsFile before;
+    std::vector<std::string> lines;
+    settings::loadSettingsFile(path, walkSettingsTable(), before, lines);
+    ASSERT_TRUE(lines.empty()) << lines[0];
+
+    ProgramOptions options;
+    std::string problem;
+    const char* const argv[] = {"vantorel", "--config", path.c_str(), "--fps-limit", "30", "--threads", "3",
+                                "--window", "1000x700"};
+    ASSERT_TRUE(parseProgramOptions(static_cast<int>(std::size(argv)), argv, options, problem)) << problem;
+
+    const int threadsBefore = render::drawingThreads();
+    int threadsDuringTheWalk = 0;
+    bool fullscreenDuringTheWalk = true;
+    const auto previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(VANTOREL_TEST_TEXTURES);
+    int status = 0;
+    {
+      DrainScript driver(
+          [&](int drain) {
+            if (drain == 2) {
+              threadsDuringTheWalk = render::drawingThreads();
+              fullscreenDuringTheWalk = window.fullscreen;
+              platform::headless::postKeyDown('M');
+              platform::headless::postKeyUp('M');
+            }
+            if (drain == 4) platform::headless::postKeyDown(platform::VK_ESCAPE);
+          },
+          100);
+      status = runProgram(options);
+    }
+    std::filesystem::current_path(previousFolder);
+    render::setDrawingThreads(threadsBefore);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(threadsDuringTheWalk, 3);
+    EXPECT_FALSE(fullscreenDuringTheWalk);
+
+    settings::SettingsFile after;
+    settings::loadSettingsFile(path, walkSettingsTable(), after, lines);
+    ASSERT_TRUE(lines.empty()) << lines[0];
+    EXPECT_EQ(walkValue(after.parsed.values, "mip_mode").number, 0) << "the user's change is saved";
+    for (const char* key : overridden) {
+      EXPECT_EQ(walkValue(after.parsed.values, key), walkValue(before.parsed.values, key)) << key;
+    }
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("= 30\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1000x700"), std::string::npos) << text;
+  }
 }

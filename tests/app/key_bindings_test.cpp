@@ -1,13 +1,17 @@
 // Keys of your choice: the [keys] section of a settings file read through the
 // walk's table, each kind of fault with the line it names and the default it
-// keeps, and the main loop following the bindings (Escape always leaving).
+// keeps, and the main loop following the bindings (every action on a key of
+// its own, Escape always leaving).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/key_bindings.h"
+#include "app/screenshot.h"
 #include "app/settings_table.h"
 #include "lib/platform/keymap.h"
 #include "lib/settings/settings_file.h"
@@ -146,6 +150,158 @@ TEST_F(BoundProgram, EscapeLeavesWhateverLeaveIsBoundTo) {
     Outcome outcome = loop->pass();
     if (outcome == Outcome::running) outcome = loop->pass();  // a tapped End acts as the next frame's command
     EXPECT_EQ(outcome, Outcome::ended);
+  }
+}
+
+
+// What the actions change, taken before and after a key press.
+struct Seen {
+  float velocityX = 0.0f;
+  float velocityY = 0.0f;
+  float climbSpeed = 0.0f;
+  bool extraBuffering = false;
+  bool smoothMotion = false;
+  int32_t helpVisible = 0;
+  int32_t bilinearMode = 0;
+  int32_t mipMode = 0;
+  bool flipMode = false;
+  int32_t collisionEnabled = 0;
+  int32_t wallsEnabled = 0;
+  int displayMode = 0;
+  size_t screenshots = 0;
+  Outcome outcome = Outcome::running;
+};
+
+// Every action bound to a key that is no action's default, pressed through
+// the scripted events: the new key does what the action does, and the old
+// default key no longer does it (leave's Escape always leaves, so it has no
+// such check). One row per action.
+class EveryActionProgram : public BoundProgram {
+ protected:
+  void SetUp() override {
+    BoundProgram::SetUp();
+    const char* previous = std::getenv("XDG_PICTURES_DIR");
+    hadPictures = previous != nullptr;
+    if (hadPictures) previousPictures = previous;
+    setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
+    writer = new ScreenshotWriter;
+    loop->screenshots = writer;
+  }
+  void TearDown() override {
+    delete writer;
+    writer = nullptr;
+    if (hadPictures) {
+      setenv("XDG_PICTURES_DIR", previousPictures.c_str(), 1);
+    } else {
+      unsetenv("XDG_PICTURES_DIR");
+    }
+    BoundProgram::TearDown();
+  }
+
+  Seen seen(Outcome outcome) {
+    writer->finish();
+    return Seen{game->velocityX,        game->velocityY,  game->climbSpeed,        game->extraBuffering,
+                game->smoothMotion,     game->helpVisible, game->bilinearMode,     game->mipMode,
+                loop->flipMode,         game->collisionEnabled, game->wallsEnabled, game->displayMode,
+                writer->lines().size(), outcome};
+  }
+
+  // The key pressed as a person would for the action: held over one frame
+  // for a held action, tapped between two frames for a command. What the
+  // frame left, and what the pass's drain decided.
+  Seen press(uint32_t key, bool held) {
+    headless::postKeyDown(key);
+    if (!held) headless::postKeyUp(key);
+    platform::drainMessages();
+    platform::advanceFakeClockNanoseconds(10'000'000);
+    Outcome outcome = loop->pass();
+    const Seen after = seen(outcome);
+    if (held && outcome == Outcome::running) {
+      headless::postKeyUp(key);
+      platform::advanceFakeClockNanoseconds(10'000'000);
+      outcome = loop->pass();  // the walk comes to rest again
+    }
+    return after;
+  }
+
+  fixture::TempDir pictures;
+  ScreenshotWriter* writer = nullptr;
+  bool hadPictures = false;
+  std::string previousPictures;
+};
+
+TEST_F(EveryActionProgram, EachActionFollowsItsKeyAndLeavesItsDefault) {
+  using Check = std::function<bool(const Seen& before, const Seen& after)>;
+  const auto mode = [](Action action) {
+    const int entry = static_cast<int>(action) - static_cast<int>(Action::mode320);
+    return Check([entry](const Seen&, const Seen& after) { return after.displayMode == entry; });
+  };
+  struct Row {
+    Action action;
+    bool held;
+    Check happened;
+  };
+  const Row rows[] = {
+      {Action::forward, true, [](const Seen&, const Seen& a) { return a.velocityY > 1000.0f; }},
+      {Action::back, true, [](const Seen&, const Seen& a) { return a.velocityY < -1000.0f; }},
+      {Action::left, true, [](const Seen&, const Seen& a) { return a.velocityX < -1000.0f; }},
+      {Action::right, true, [](const Seen&, const Seen& a) { return a.velocityX > 1000.0f; }},
+      {Action::eyeUp, true, [](const Seen&, const Seen& a) { return a.climbSpeed > 1000.0f; }},
+      {Action::eyeDown, true, [](const Seen&, const Seen& a) { return a.climbSpeed < -1000.0f; }},
+      {Action::banded, false, [](const Seen& b, const Seen& a) { return a.extraBuffering != b.extraBuffering; }},
+      {Action::smooth, false, [](const Seen& b, const Seen& a) { return a.smoothMotion != b.smoothMotion; }},
+      {Action::help, false, [](const Seen& b, const Seen& a) { return a.helpVisible != b.helpVisible; }},
+      {Action::bilinear, false, [](const Seen& b, const Seen& a) { return a.bilinearMode != b.bilinearMode; }},
+      {Action::mip, false, [](const Seen& b, const Seen& a) { return a.mipMode != b.mipMode; }},
+      {Action::present, false, [](const Seen& b, const Seen& a) { return a.flipMode != b.flipMode; }},
+      {Action::collision, false,
+       [](const Seen& b, const Seen& a) { return a.collisionEnabled != b.collisionEnabled; }},
+      {Action::walls, false, [](const Seen& b, const Seen& a) { return a.wallsEnabled != b.wallsEnabled; }},
+      {Action::mode320, false, mode(Action::mode320)},
+      {Action::mode640, false, mode(Action::mode640)},
+      {Action::mode800, false, mode(Action::mode800)},
+      {Action::mode1024, false, mode(Action::mode1024)},
+      {Action::mode1152, false, mode(Action::mode1152)},
+      {Action::mode1280, false, mode(Action::mode1280)},
+      {Action::modeDesktop, false, mode(Action::modeDesktop)},
+      {Action::leave, false, [](const Seen&, const Seen& a) { return a.outcome == Outcome::ended; }},
+      {Action::screenshot, false, [](const Seen& b, const Seen& a) { return a.screenshots == b.screenshots + 1; }},
+  };
+  // One row per action, in the order of the actions.
+  ASSERT_EQ(std::size(rows), static_cast<size_t>(kActionCount));
+  for (int i = 0; i < kActionCount; ++i) ASSERT_EQ(rows[i].action, static_cast<Action>(i)) << actionName(rows[i].action);
+
+  // Letters and digits that are no action's default key, one per action.
+  const KeyBindings defaults;
+  KeyBindings rebound;
+  std::string freeKeys;
+  for (const char key : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+    Action taken;
+    if (!defaults.actionOf(static_cast<uint32_t>(key), taken)) freeKeys += key;
+  }
+  ASSERT_GE(freeKeys.size(), static_cast<size_t>(kActionCount));
+  for (int i = 0; i < kActionCount; ++i) rebound.keys[i] = static_cast<uint32_t>(freeKeys[static_cast<size_t>(i)]);
+
+  for (const Row& row : rows) {
+    SCOPED_TRACE(actionName(row.action));
+    TearDown();
+    SetUp();
+    loop->bindings = rebound;
+    window.takeKey();  // the global window keeps the last case's key
+    game->smoothMotion = false;  // the velocities follow one frame's keys
+    game->eyeHeight = 3000.0f;   // room to go down
+    // A mode to leave: the small one, or for the small one the next.
+    ASSERT_TRUE(loop->setDisplayMode(row.action == Action::mode320 ? 1 : 0));
+    ASSERT_EQ(loop->pass(), Outcome::running);
+    const Seen start = seen(Outcome::running);
+    if (row.action != Action::leave) {
+      const Seen byDefault = press(defaults.key(row.action), row.held);
+      EXPECT_FALSE(row.happened(start, byDefault)) << "the default key still acts";
+      ASSERT_EQ(byDefault.outcome, Outcome::running);
+    }
+    const Seen before = seen(Outcome::running);
+    const Seen byNewKey = press(rebound.key(row.action), row.held);
+    EXPECT_TRUE(row.happened(before, byNewKey)) << "the bound key does nothing";
   }
 }
 

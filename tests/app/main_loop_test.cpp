@@ -1,11 +1,12 @@
 // The main loop driven pass by pass on the headless back end: key commands,
-// held keys, the panel, presentation, display modes, Escape, closing and the
-// inactive state.
+// held keys, the panel, presentation, display modes, Escape, closing, the
+// inactive state and the frame limit's sleeps.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "app/main_loop.h"
+#include "lib/platform/headless/headless_clock.h"
 #include "tests/app/app_fixture.h"
 
 using Outcome = MainLoop::Outcome;
@@ -201,5 +202,46 @@ TEST_F(RunningProgram, EscapeTappedWithinOneDrainEndsTheLoop) {
     EXPECT_FALSE(window.keyDown[27]);
     EXPECT_EQ(loop->run(), Outcome::ended);  // no further frame
     EXPECT_EQ(platform::headless::copyPresentCount(), presentsBefore + 1);
+  }
+}
+
+// On the settable real clock, which moves only when slept (and by 1 us a
+// reading, so that waiting for it without sleeping would end): a limit by
+// copy sleeps once after every frame for the rest of its period, and neither
+// no limit nor the flip, which already waits for the display, sleeps at all.
+TEST_F(RunningProgram, TheFrameLimitSleepsOutEachPeriodByCopyAndNeverInFlipMode) {
+  constexpr int kFrames = 10;
+  constexpr int64_t kPeriod = 20'000'000;  // 50 frames a second
+  constexpr int64_t kReadingStep = 1'000;
+  struct Case {
+    const char* name;
+    int32_t fpsLimit;
+    bool flip;
+    bool sleeps;
+  };
+  for (const Case c : {Case{"limit by copy", 50, false, true}, Case{"no limit", 0, false, false},
+                       Case{"limit in flip mode", 50, true, false}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    loop->fpsLimit = c.fpsLimit;
+    loop->flipMode = c.flip;
+    platform::headless::useSettableRealClock(true);
+    platform::headless::setSettableRealClockNanoseconds(1'000'000'000);
+    platform::headless::setRealClockStepPerReading(kReadingStep);
+    for (int i = 0; i < kFrames; ++i) ASSERT_EQ(loop->pass(), Outcome::running);
+    const std::vector<int64_t> sleeps = platform::headless::sleepsTaken();
+    // A frame reads the clock once or twice, not again and again.
+    EXPECT_LE(platform::headless::realClockReadings(), uint64_t{2 * kFrames});
+    if (!c.sleeps) {
+      EXPECT_TRUE(sleeps.empty()) << sleeps.size() << " sleeps";
+      continue;
+    }
+    ASSERT_EQ(sleeps.size(), size_t{kFrames});
+    for (const int64_t sleep : sleeps) {
+      // The period less the few readings since the last frame was due.
+      EXPECT_LE(sleep, kPeriod);
+      EXPECT_GE(sleep, kPeriod - 10 * kReadingStep);
+    }
   }
 }

@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "lib/settings/setting.h"
+#include "render/frame_pool.h"
 
 namespace {
 
@@ -16,7 +23,120 @@ bool parse(std::vector<const char*> arguments, ProgramOptions& options, std::str
   return parseProgramOptions(static_cast<int>(arguments.size()), arguments.data(), options, problem);
 }
 
+std::string fileText(const char* path) {
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+// The manual page's entry of an option, from its ".B --name" line to the
+// next entry, as plain words: font changes and escapes taken out, lines
+// joined.
+std::string manualEntry(const std::string& page, const std::string& option) {
+  std::string escaped;
+  for (const char c : option) escaped += c == '-' ? std::string("\\\\-") : std::string(1, c);
+  std::smatch found;
+  // The option's own entry: its tag line right after a .TP, not a mention of
+  // the option inside another entry's text.
+  if (!std::regex_search(page, found, std::regex("\n\\.TP\n\\.B[IR]? " + escaped + "[ \n]"))) return "";
+  const size_t start = static_cast<size_t>(found.position(0)) + 5;
+  const size_t end = std::min(page.find("\n.TP", start), page.find("\n.PP", start));
+  std::string entry = page.substr(start, end - start);
+  entry = std::regex_replace(entry, std::regex("\\\\f[BIR]"), "");
+  entry = std::regex_replace(entry, std::regex("\\\\\\(mu"), "x");
+  entry = std::regex_replace(entry, std::regex("\\\\-"), "-");
+  entry = std::regex_replace(entry, std::regex("(^|\n)\\.[A-Z]+ ?"), "$1");
+  std::replace(entry.begin(), entry.end(), '\n', ' ');
+  return entry;
+}
+
+// The options that set a setting of the table, with its key and whether the
+// option takes the setting's values.
+struct SettingOption {
+  const char* option;
+  const char* key;
+  bool takesValues;
+};
+constexpr SettingOption kSettingOptions[] = {
+    {"--window", "window_size", true}, {"--fullscreen", "fullscreen", false}, {"--mode", "display_mode", true},
+    {"--fps-limit", "fps_limit", true}, {"--threads", "threads", true},
+};
+
 }  // namespace
+
+// The help, the manual page and the README give each setting's values and
+// first value as the settings table has them.
+TEST(ProgramOptions, HelpManualAndReadmeGiveTheTablesValuesAndDefaults) {
+  const std::string usage = programUsage();
+  const std::string manual = fileText(VANTOREL_MANUAL_PAGE);
+  const std::string readme = fileText(VANTOREL_README);
+  ASSERT_FALSE(manual.empty());
+  ASSERT_FALSE(readme.empty());
+  ProgramOptions unused;
+  const cli::CommandLine line = programCommandLine(unused);
+  for (const SettingOption& entry : kSettingOptions) {
+    SCOPED_TRACE(entry.option);
+    const settings::SettingSpec& spec = kWalkSettings[walkSettingIndex(entry.key)].spec;
+    const std::string values = settings::describeValues(spec);
+    const std::string first = "at first " + settings::formatValue(spec, spec.defaultValue);
+    const auto option = std::find_if(line.options.begin(), line.options.end(),
+                                     [&](const cli::Option& o) { return std::string(o.name) == entry.option; });
+    ASSERT_NE(option, line.options.end());
+    const std::string help = option->help;
+    const std::string page = manualEntry(manual, entry.option);
+    ASSERT_FALSE(page.empty());
+    if (entry.takesValues) {
+      EXPECT_NE(help.find(values), std::string::npos) << help;
+      EXPECT_NE(page.find(values), std::string::npos) << page;
+    }
+    EXPECT_NE(help.find(first), std::string::npos) << help;
+    EXPECT_NE(page.find(first), std::string::npos) << page;
+    EXPECT_NE(page.find(std::string("settings file's ") + entry.key), std::string::npos) << page;
+  }
+  // The default threads' cap, in the help and the manual alike.
+  const std::string cap = "at most " + std::to_string(render::FramePool::kMostDefaultThreads);
+  EXPECT_NE(usage.find(cap), std::string::npos);
+  EXPECT_NE(manualEntry(manual, "--threads").find(cap), std::string::npos);
+  EXPECT_NE(readme.find(cap), std::string::npos);
+
+  // The README's table of settings: one row per setting of the file's top,
+  // with the table's values and first value.
+  for (size_t i = 0; i < kWalkSettingCount; ++i) {
+    const settings::SettingSpec& spec = kWalkSettings[i].spec;
+    if (std::string(spec.section) != "") continue;
+    const std::string row = std::string("| `") + spec.key + "` | " + settings::describeValues(spec) + " | " +
+                            settings::formatValue(spec, spec.defaultValue) + " |\n";
+    EXPECT_NE(readme.find(row), std::string::npos) << row;
+  }
+}
+
+// Every entry of the manual's lists of options and controls opens with its
+// own .TP: an entry without one runs into the one before it.
+TEST(ProgramOptions, EveryManualEntryHasItsParagraph) {
+  const std::string manual = fileText(VANTOREL_MANUAL_PAGE);
+  // Each option of the table, and --help and --version.
+  ProgramOptions unused;
+  std::vector<std::string> options = {"--help", "--version"};
+  for (const cli::Option& option : programCommandLine(unused).options) options.push_back(option.name);
+  for (const std::string& option : options) {
+    std::string escaped;
+    for (const char c : option) escaped += c == '-' ? std::string("\\\\-") : std::string(1, c);
+    EXPECT_TRUE(std::regex_search(manual, std::regex("\n\\.TP\n\\.B[IR]? " + escaped + "[ \n]"))) << option;
+  }
+  // The controls: up to the paragraph after them, every bold line is the
+  // head of an entry, right after its .TP.
+  const size_t start = manual.find(".SH CONTROLS\n");
+  ASSERT_NE(start, std::string::npos);
+  std::istringstream lines(manual.substr(start, manual.find("\n.PP", start) - start));
+  std::string previous;
+  int heads = 0;
+  for (std::string line; std::getline(lines, line); previous = line) {
+    if (line.rfind(".B ", 0) != 0) continue;
+    ++heads;
+    EXPECT_EQ(previous.rfind(".TP", 0), 0u) << line;
+  }
+  EXPECT_GE(heads, 18);
+}
 
 TEST(ProgramOptions, NoArgumentsGiveTheDefaults) {
   ProgramOptions options;
@@ -53,6 +173,9 @@ TEST(ProgramOptions, EachOptionStoresItsValue) {
   EXPECT_EQ(threadsGiven(), 1);
   ASSERT_TRUE(parse({"--threads=64", "--timedemo", "c.demo"}, options, problem)) << problem;
   EXPECT_EQ(threadsGiven(), 64);
+  // 0 is the renderer's default, as in the settings file.
+  ASSERT_TRUE(parse({"--threads", "0"}, options, problem)) << problem;
+  EXPECT_EQ(threadsGiven(), 0);
   ASSERT_TRUE(parse({"--help"}, options, problem));
   EXPECT_TRUE(options.help);
   ASSERT_TRUE(parse({"--version"}, options, problem));
@@ -80,6 +203,7 @@ TEST(ProgramOptions, BadCommandLinesAreRefusedNamingTheFault) {
       {{"--play", "a", "--timedemo", "b"}, "'--timedemo'"},
       {{"--threads", "65"}, "'--threads'"},
       {{"--threads", "-2"}, "'--threads'"},
+      {{"--threads", "-1"}, "'--threads'"},
       {{"--threads", "8x"}, "'--threads'"},
       {{"--threads"}, "'--threads'"},
   };
@@ -118,7 +242,13 @@ TEST(ProgramOptions, UsageListsEveryOptionWithItsValue) {
       if (option.valueName != nullptr && option.valueOptional) expected += std::string(" [") + option.valueName + "]";
       else if (option.valueName != nullptr) expected += std::string(" ") + option.valueName;
       EXPECT_NE(usage.find(expected), std::string::npos) << expected;
-      EXPECT_NE(usage.find(option.help), std::string::npos) << option.help;
+      // Each line of the help, continuation lines indented.
+      std::string help = option.help;
+      for (size_t start = 0; start < help.size();) {
+        const size_t end = std::min(help.find('\n', start), help.size());
+        EXPECT_NE(usage.find(help.substr(start, end - start)), std::string::npos) << help;
+        start = end + 1;
+      }
     }
     EXPECT_NE(usage.find("--version"), std::string::npos);
     EXPECT_EQ(usage.back(), '\n');

@@ -1,10 +1,12 @@
 // The pad as the walk's controls, on the headless back end's scripted pads:
 // a full stick walks as far as a held key, a resting stick moves nothing,
-// pulling the pad out stops it, several pads act as one, Start and Back;
+// pulling the pad out stops it, several pads act as one (each through the
+// dead zone first), Start and Back (tapped between two frames too);
 // the dead zone's shape; the mouse's sensitivity.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/pad_controls.h"
 #include "tests/app/app_fixture.h"
@@ -181,6 +183,84 @@ TEST_F(PadProgram, StartShowsThePanelOncePerPressAndBackLeaves) {
   const uint64_t presentsBefore = headless::copyPresentCount();
   EXPECT_EQ(loop->pass(), Outcome::ended);
   EXPECT_EQ(headless::copyPresentCount(), presentsBefore + 1);
+}
+
+// However many frames Start is held, odd or even, the panel shows once and
+// stays shown after the release.
+TEST_F(PadProgram, StartHeldOverManyFramesTogglesThePanelOnce) {
+  for (const int held : {1, 2, 3, 4, 10}) {
+    SCOPED_TRACE(std::to_string(held) + " frames held");
+    TearDown();
+    SetUp();
+    const int pad = headless::plugPad();
+    frames(1);
+    headless::setPadButton(pad, platform::kPadStart, true);
+    frames(held);
+    EXPECT_EQ(game->helpVisible, 1);
+    headless::setPadButton(pad, platform::kPadStart, false);
+    frames(2);
+    EXPECT_EQ(game->helpVisible, 1);
+  }
+}
+
+// Start and Back pressed and let go again between two frames, as a quick
+// tap at a low frame rate is: Start shows the panel, tapped in two frames
+// running it shows and hides it, and Back leaves.
+TEST_F(PadProgram, StartAndBackTappedBetweenTwoFramesCount) {
+  const int pad = headless::plugPad();
+  const auto tapPad = [pad](platform::GamepadButton button) {
+    headless::setPadButton(pad, button, true);
+    headless::setPadButton(pad, button, false);
+  };
+  frames(1);
+  tapPad(platform::kPadStart);
+  frames(1);
+  EXPECT_EQ(game->helpVisible, 1);
+  EXPECT_TRUE(game->helpDirty);
+  tapPad(platform::kPadStart);
+  frames(1);
+  EXPECT_EQ(game->helpVisible, 0);
+  frames(2);
+  EXPECT_EQ(game->helpVisible, 0);
+  // Held, then let go and pressed again between two frames: a second press.
+  headless::setPadButton(pad, platform::kPadStart, true);
+  frames(1);
+  EXPECT_EQ(game->helpVisible, 1);
+  headless::setPadButton(pad, platform::kPadStart, false);
+  headless::setPadButton(pad, platform::kPadStart, true);
+  frames(1);
+  EXPECT_EQ(game->helpVisible, 0);
+  headless::setPadButton(pad, platform::kPadStart, false);
+
+  tapPad(platform::kPadBack);
+  EXPECT_EQ(loop->pass(), Outcome::ended);
+}
+
+// Two pads, each resting a little off centre within the dead zone, move
+// nothing together; with one of them pushed, the walk is that pad's alone.
+TEST_F(PadProgram, TwoPadsRestingOffCentreAddUpToNothing) {
+  game->smoothMotion = false;
+  // 0.16 and 0.15 of full reach off centre, inside the zone of 0.2; added,
+  // twice that, outside it.
+  const int first = headless::plugPad();
+  const int second = headless::plugPad();
+  for (const int pad : {first, second}) {
+    headless::setPadAxis(pad, platform::kPadLeftY, -5000);
+    headless::setPadAxis(pad, platform::kPadLeftX, 2000);
+    headless::setPadAxis(pad, platform::kPadRightX, 5000);
+  }
+  const Camera before = camera();
+  frames(30);
+  EXPECT_EQ(camera(), before);
+
+  // The second pushed full ahead: the first's drift adds nothing sideways.
+  headless::setPadAxis(second, platform::kPadLeftY, -32768);
+  headless::setPadAxis(second, platform::kPadLeftX, 0);
+  headless::setPadAxis(second, platform::kPadRightX, 0);
+  frames(1);
+  EXPECT_NEAR(game->velocityY, 10000.0f, 1.0f);
+  EXPECT_NEAR(game->velocityX, -10.0f, 1.0f);  // -10000 x sin(0.001): no step sideways
+  EXPECT_EQ(game->turnRate, 0.0f);
 }
 
 TEST_F(PadProgram, WithoutGamepadSupportTheWalkGoesOn) {

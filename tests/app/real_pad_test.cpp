@@ -2,8 +2,8 @@
 // hardware, in a real window (run under Xvfb by real_window_pad_test.sh):
 // plugged in while the walk runs, a full stick walks as far as Up on the same
 // frames and clock; pulled out, the walk stops; a resting stick moves nothing
-// over 600 frames; two pads at once; SDL_GAMECONTROLLERCONFIG maps a
-// joystick SDL does not know.
+// over 600 frames; two pads at once; Start and Back tapped between two
+// frames; SDL_GAMECONTROLLERCONFIG maps a joystick SDL does not know.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +17,7 @@
 #include "lib/platform/i_replay.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
-#include "lib/platform/sdl/virtual_pad.h"
+#include "lib/platform/testing/virtual_pad.h"
 #include "world/game.h"
 
 namespace {
@@ -171,6 +171,29 @@ TEST_F(RealPad, TwoPadsAndStartAndBack) {
   EXPECT_EQ(game->helpVisible, 1);
   pads::setVirtualButton(first, platform::kPadBack, true);
   platform::drainMessages();
+  platform::advanceFakeClockNanoseconds(kFrameNanoseconds);
+  EXPECT_EQ(loop->pass(), Outcome::ended);
+}
+
+// Start and Back pressed and let go again before the next frame, each
+// through its own drains (SDL sees the button go down and up): Start still
+// shows the panel and Back still leaves.
+TEST_F(RealPad, StartAndBackTappedBetweenTwoFramesCount) {
+  const int pad = plug();
+  waitForPads(1);
+  frames(1);
+  const auto tapBetweenFrames = [pad](platform::GamepadButton button) {
+    pads::setVirtualButton(pad, button, true);
+    platform::drainMessages();
+    pads::setVirtualButton(pad, button, false);
+    platform::drainMessages();
+  };
+  tapBetweenFrames(platform::kPadStart);
+  frames(1);
+  EXPECT_EQ(game->helpVisible, 1);
+  frames(2);
+  EXPECT_EQ(game->helpVisible, 1);
+  tapBetweenFrames(platform::kPadBack);
   platform::advanceFakeClockNanoseconds(kFrameNanoseconds);
   EXPECT_EQ(loop->pass(), Outcome::ended);
 }

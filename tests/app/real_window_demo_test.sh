@@ -101,7 +101,9 @@ while [ "$(date +%s)" -lt "$end" ] && kill -0 "$x_session_program_pid" 2>/dev/nu
   sleep 0.05
 done
 [ "$matched" = 1 ] || fail "the playback never showed the recorded picture (at best ${fewest:-all} pixels differ)"
-wait_game 10 || fail "the playback did not end by itself"
+# Paced playback draws every recorded frame: on a loaded machine it may run
+# behind the recorded time, so it gets a generous bound to reach its end.
+wait_game 30 || fail "the playback did not end by itself"
 [ "$status" = 0 ] || fail "the playback ended with status $status"
 echo "played back: the same picture; ended by itself with status 0"
 

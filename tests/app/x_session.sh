@@ -25,7 +25,22 @@ x_session_program_pid=""
 # Starts Xvfb with one screen of the given size (WIDTHxHEIGHT, 24 bits, or
 # WIDTHxHEIGHTxDEPTH) and the window manager; further arguments go to Xvfb
 # (-extension NAME, say); exports DISPLAY. Returns 1 with a message on failure.
+# A server of a session that is just ending can hold the display's abstract
+# socket for a moment, so that the new server's first clients reach the old
+# one and the next find none: a session that does not come up whole is ended
+# and started again on a fresh display, a few times.
 x_session_start() {
+  local attempt
+  for attempt in 1 2 3 4; do
+    x_session_start_once "$@" && return 0
+    x_session_stop
+    echo "x session: attempt $attempt failed; starting again"
+    sleep 0.5
+  done
+  return 1
+}
+
+x_session_start_once() {
   local size=${1:-1280x1024}
   [ $# -gt 0 ] && shift
   [[ $size == *x*x* ]] || size="${size}x24"

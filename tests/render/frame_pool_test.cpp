@@ -1,7 +1,8 @@
 // The frame pool: every chunk of a run claimed exactly once whatever the
 // number of threads, runs back to back and after the workers went to sleep,
 // runs for fewer workers, work the caller does between begin and join, a
-// change of the thread count, the bounds of the setting, and a worker's bell,
+// change of the thread count, the bounds of the setting, parallelFor and its
+// reduction, the processor limit, the wait counter, and a worker's bell,
 // which a late ring must not take back.
 #include "render/frame_pool.h"
 
@@ -145,6 +146,101 @@ TEST(FramePoolTest, TheDefaultDrawsWithTheUsableProcessorsAtMostEight) {
   EXPECT_GE(threads, 1);
   EXPECT_LE(threads, 8);
   EXPECT_LE(threads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
+TEST(FramePoolTest, ParallelForCoversEveryItemOnceAndTheReductionSeesEveryChunk) {
+  struct Case {
+    int threads, items, grain;
+  };
+  const Case cases[] = {{1, 1000, 2}, {2, 1000, 2}, {3, 7, 1}, {8, 1, 1}, {8, 0, 1}, {15, 479, 2}, {15, 3840, 16}};
+  for (const Case& c : cases) {
+    FramePool pool(c.threads, FramePool::kMaxThreads);
+    std::vector<std::atomic<int>> counts(static_cast<size_t>(c.items));
+    std::atomic<int> outOfRange{0};
+    for (int run = 0; run < 50; ++run) {
+      pool.parallelFor(c.items, c.grain, [&](int begin, int end, int participant) {
+        if (participant < 0 || participant >= c.threads) outOfRange.fetch_add(1);
+        for (int i = begin; i < end; ++i) counts[static_cast<size_t>(i)].fetch_add(1, std::memory_order_relaxed);
+      });
+      // The sum of the items, folded per participant then over them; a
+      // share lost or folded twice changes it.
+      const int64_t sum = pool.parallelReduce(
+          c.items, c.grain, int64_t{0},
+          [](int begin, int end) {
+            int64_t part = 0;
+            for (int i = begin; i < end; ++i) part += i;
+            return part;
+          },
+          [](int64_t a, int64_t b) { return a + b; }, run % 2 == 0);
+      ASSERT_EQ(sum, static_cast<int64_t>(c.items) * (c.items - 1) / 2) << c.threads << " threads, run " << run;
+    }
+    for (int i = 0; i < c.items; ++i) ASSERT_EQ(counts[static_cast<size_t>(i)].load(), 50) << c.threads << ": " << i;
+    EXPECT_EQ(outOfRange.load(), 0);
+  }
+}
+
+TEST(FramePoolTest, NoMoreThreadsTakePartThanTheProcessorLimit) {
+  // Eight threads on two processors: two take part, and the chunks are cut
+  // for two; on one processor the caller draws everything in one call.
+  struct Case {
+    int threads, processors, mostParticipants;
+  };
+  for (const Case& c : {Case{8, 2, 2}, Case{8, 1, 1}, Case{3, 15, 3}}) {
+    FramePool pool(c.threads, c.processors);
+    EXPECT_EQ(pool.activeThreads(), c.mostParticipants);
+    std::atomic<int> seen[FramePool::kMaxThreads] = {};
+    std::atomic<int> calls{0};
+    for (int run = 0; run < 100; ++run)
+      pool.parallelFor(4000, 1, [&](int, int, int participant) {
+        seen[participant].fetch_add(1);
+        calls.fetch_add(1);
+      });
+    for (int p = c.mostParticipants; p < FramePool::kMaxThreads; ++p) EXPECT_EQ(seen[p].load(), 0) << p;
+    if (c.mostParticipants == 1) {
+      EXPECT_EQ(calls.load(), 100);
+    }
+  }
+  FramePool pool(8, 2);
+  pool.setProcessorLimit(FramePool::kMaxThreads);
+  EXPECT_EQ(pool.activeThreads(), 8);
+}
+
+TEST(WaitCounterTest, AWaiterReturnsOnlyAtTheGoalAndSeesWhatTheCountersWrote) {
+  // Workers each write their slot, then count; the waiter, which helps with
+  // the slots left unclaimed, must find every slot written once it returns.
+  for (int round = 0; round < 200; ++round) {
+    render::WaitCounter counter;
+    constexpr int kSlots = 64;
+    counter.reset(kSlots);
+    int slots[kSlots] = {};
+    std::atomic<int> next{0};
+    auto doOne = [&] {
+      const int slot = next.fetch_add(1);
+      if (slot >= kSlots) return false;
+      slots[slot] = slot + 1;
+      counter.add();
+      return true;
+    };
+    std::thread a([&] { while (doOne()) {} });
+    std::thread b([&] { while (doOne()) {} });
+    counter.wait(doOne);
+    EXPECT_TRUE(counter.done());
+    for (int i = 0; i < kSlots; ++i) ASSERT_EQ(slots[i], i + 1) << "round " << round;
+    a.join();
+    b.join();
+  }
+  // Without help: a wait that sleeps is woken by the count that reaches the goal.
+  render::WaitCounter counter;
+  counter.reset(3);
+  std::thread late([&] {
+    for (int i = 0; i < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      counter.add();
+    }
+  });
+  counter.wait();
+  EXPECT_TRUE(counter.done());
+  late.join();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/platform/headless/headless_display.h"
+#include "render/frame_pool.h"
 #include "render/wall_columns.h"
 #include "render_fixture.h"
 
@@ -129,16 +130,29 @@ TEST_F(RasterPassTest, AtTenTwentyFourBySevenSixtyEightElevenBandsOfSeventySixRo
   game->posY = 3080.0f;
   game->heading = 3.1415927f;
   game->extraBuffering = true;
-  renderView();
-  ASSERT_NE(game->bandSurface, nullptr);
-  EXPECT_EQ(game->bandSurface->height, 76);
-  EXPECT_EQ(game->spareBandSurface->height, 76);
-  const uint64_t before = platform::headless::blitCount();
-  back()->clear(0);
-  game->renderView();
-  EXPECT_EQ(platform::headless::blitCount() - before, 11u);
-  // Rows 760..767 come from the eleventh band; all of them match the rule.
-  EXPECT_EQ(pixelsOf(back()), reference());
+  // One thread alternates the pair of bands, copying each with a blit; the
+  // pool gives each band a surface of its own and copies its rows itself.
+  for (int threads : {1, 8}) {
+    ASSERT_TRUE(render::setDrawingThreads(threads));
+    renderView();
+    ASSERT_NE(game->bandSurface, nullptr);
+    EXPECT_EQ(game->bandSurface->height, 76);
+    EXPECT_EQ(game->spareBandSurface->height, 76);
+    const uint64_t before = platform::headless::blitCount();
+    back()->clear(0);
+    game->renderView();
+    if (threads == 1) {
+      EXPECT_EQ(platform::headless::blitCount() - before, 11u);
+    }
+    // Rows 760..767 come from the eleventh band; all of them match the rule.
+    const std::vector<uint32_t> frame = pixelsOf(back());
+    EXPECT_EQ(frame, reference()) << threads << " threads";
+    if (threads > 1) {
+      const std::vector<KRVSurface*> bands = pooledBands();
+      for (int b = 0; b < 11; ++b) EXPECT_TRUE(bandHolds(bands[static_cast<size_t>(b)], frame, b * 76)) << b;
+    }
+  }
+  render::setDrawingThreads(render::defaultDrawingThreads());
 }
 
 TEST_F(RasterPassTest, TheHorizonRowIsOneColourWithWallsOnAndUntouchedWithWallsOff) {

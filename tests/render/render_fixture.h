@@ -116,6 +116,27 @@ class RenderTest : public ::testing::Test {
     return pixelsOf(back());
   }
 
+  // The band surfaces of the last banded frame in the order the pass uses
+  // them when every band has one of its own.
+  std::vector<KRVSurface*> pooledBands() const {
+    std::vector<KRVSurface*> bands = {game->bandSurface, game->spareBandSurface};
+    for (KRVSurface* more : game->moreBandSurfaces) bands.push_back(more);
+    return bands;
+  }
+  // Whether `band`, a band of the target starting at row `top`, holds what
+  // those rows of the target (given as pixelsOf(back())) hold; rows below
+  // the target are not compared.
+  bool bandHolds(KRVSurface* band, const std::vector<uint32_t>& target, int top) {
+    if (band == nullptr) return false;
+    const int width = back()->width;
+    const std::vector<uint32_t> pixels = pixelsOf(band);
+    for (int r = 0; r < band->height && top + r < back()->height; ++r)
+      for (int x = 0; x < width; ++x)
+        if (pixels[static_cast<size_t>(r) * width + x] != target[static_cast<size_t>(top + r) * width + x])
+          return false;
+    return true;
+  }
+
   KRVScreen screen;
   std::unique_ptr<Game> game;
 };

@@ -1,6 +1,7 @@
 // The 3D view drawn by the frame pool: every filter and MIP mode, banded and
 // direct, walls off, at 2, 3, 8 and 15 threads and at sizes that do not split
-// evenly, pixel for pixel the same as one thread draws it; and the view
+// evenly, pixel for pixel the same as one thread draws it, each drawn over a
+// surface full of pixels no view draws; and the view
 // writes every pixel of the back surface, so that the frame needs no clear.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "lib/platform/i_display.h"
+#include "lib/platform/i_processors.h"
 #include "render/frame_pool.h"
 #include "render_fixture.h"
 
@@ -42,7 +44,14 @@ std::vector<Settings> everySetting() {
 
 class ThreadedFrameTest : public RenderTest {
  protected:
+  // Every thread count takes part in full, also where the machine has
+  // fewer processors than threads.
+  void SetUp() override {
+    RenderTest::SetUp();
+    render::framePool().setProcessorLimit(render::FramePool::kMaxThreads);
+  }
   void TearDown() override {
+    render::framePool().setProcessorLimit(platform::usableProcessorCount());
     render::setDrawingThreads(render::defaultDrawingThreads());
     RenderTest::TearDown();
   }
@@ -63,6 +72,20 @@ class ThreadedFrameTest : public RenderTest {
     game->renderView();
     return pixelsOf(back());
   }
+  // The view with a current row table drawn over a back surface and band
+  // surfaces full of pixels no view draws: a pixel left unwritten shows as
+  // such, not as what an earlier view drew there.
+  std::vector<uint32_t> poisonedView() {
+    game->renderView();
+    EXPECT_TRUE(back()->clear(kPoison));
+    for (KRVSurface* band : pooledBands()) {
+      if (band == nullptr) continue;
+      EXPECT_TRUE(band->clear(kPoison));
+    }
+    game->renderView();
+    return pixelsOf(back());
+  }
+  static constexpr uint32_t kPoison = 0xDEADBEEF;
 };
 
 TEST_F(ThreadedFrameTest, EveryThreadCountDrawsThePixelsOfOneThread) {
@@ -80,10 +103,10 @@ TEST_F(ThreadedFrameTest, EveryThreadCountDrawsThePixelsOfOneThread) {
       for (const Settings& s : size.settings) {
         apply(c, s);
         ASSERT_TRUE(render::setDrawingThreads(1));
-        const std::vector<uint32_t> single = view();
+        const std::vector<uint32_t> single = poisonedView();
         for (int threads : {2, 3, 8, 15}) {
           ASSERT_TRUE(render::setDrawingThreads(threads));
-          ASSERT_EQ(view(), single) << size.width << "x" << size.height << " camera " << c.x << "," << c.y << " walls "
+          ASSERT_EQ(poisonedView(), single) << size.width << "x" << size.height << " camera " << c.x << "," << c.y << " walls "
                                     << s.walls << " mode " << s.mode << " mip " << s.mip << " banded " << s.banded
                                     << " threads " << threads;
         }
@@ -208,8 +231,7 @@ TEST_F(ThreadedFrameTest, TheBandsOfAFrameGetASurfaceEachAndFallBackToThePairWit
   EXPECT_EQ(platform::headless::blitCount() - blits, 10u);
   EXPECT_EQ(platform::headless::videoMemoryInUse(), inUse);
 
-  // With room, every band has its own surface; the same pixels, one copy
-  // per band.
+  // With room, every band has its own surface, and the same pixels.
   // A new size makes the pair anew and tries again.
   platform::headless::setVideoMemoryBudget(-1);
   setMode(800, 600);
@@ -222,11 +244,12 @@ TEST_F(ThreadedFrameTest, TheBandsOfAFrameGetASurfaceEachAndFallBackToThePairWit
     ASSERT_NE(game->moreBandSurfaces[b], nullptr) << b;
     EXPECT_EQ(game->moreBandSurfaces[b]->height, 60) << b;
   }
-  const uint64_t pooledBlits = platform::headless::blitCount();
   back()->clear(0xDEADBEEF);
   game->renderView();
   EXPECT_EQ(pixelsOf(back()), larger);
-  EXPECT_EQ(platform::headless::blitCount() - pooledBlits, 10u);
+  // Each band went through a surface of its own.
+  const std::vector<KRVSurface*> bands = pooledBands();
+  for (int b = 0; b < 10; ++b) EXPECT_TRUE(bandHolds(bands[static_cast<size_t>(b)], larger, b * 60)) << b;
 }
 
 TEST_F(ThreadedFrameTest, BandsStayATenthOfTheTargetWhenItGrowsTallerAtTheSameWidth) {

@@ -122,3 +122,30 @@ TEST(DemoVariant, HoldsADesktopWalkAtAFixedModeByTheWalksOwnKeys) {
   EXPECT_EQ(held.messages[0].wParam, static_cast<uint32_t>('S'));
   EXPECT_EQ(held.frames[2].messageCount, 1u);
 }
+
+// With --desktop the walk starts in the desktop mode at the given size, in
+// the second format even when it was read from the first (which has no
+// desktop mode); without it, a size that is no display mode is refused.
+TEST(DemoVariant, HoldsAWalkInTheDesktopModeAtAnySize) {
+  fixture::TempDir dir;
+  const std::string in = dir.file("in.demo");
+  const std::string out = dir.file("out.demo");
+  const demo::Demo walk = writeWalk(in, 1);
+  const fixture::ToolResult result = fixture::runTool(
+      VANTOREL_DEMO_VARIANT_TOOL,
+      fixture::quoted(in) + " " + fixture::quoted(out) + " --size 3840x2160 --desktop --present copy", dir);
+  ASSERT_EQ(result.status, 0);
+  demo::Demo held;
+  ASSERT_TRUE(demo::readDemoFile(out.c_str(), held)) << errorSink.lastMessage();
+  EXPECT_EQ(held.start.version, demo::kDemoVersion);
+  EXPECT_TRUE(held.start.desktopMode);
+  EXPECT_EQ(held.start.width, 3840);
+  EXPECT_EQ(held.start.height, 2160);
+  EXPECT_FALSE(held.start.flipMode);
+  EXPECT_EQ(held.frames.size(), walk.frames.size());
+
+  const fixture::ToolResult refused = fixture::runTool(
+      VANTOREL_DEMO_VARIANT_TOOL, fixture::quoted(in) + " " + fixture::quoted(out) + " --size 3840x2160 --present copy",
+      dir);
+  EXPECT_EQ(refused.status, 2);
+}

@@ -22,12 +22,13 @@
 // one-thread loop, speedup the one-thread case's x_store1 over this one's),
 // one line per mode and size with the banded pass against the direct one and
 // the whole frame against its 3D view, one line per size and thread count
-// above 1 with the machine's own speed-up (a vector loop in registers and the
-// store loop, shared out against one thread), and one with the pool's own
+// above 1 with the machine's own speed-up (a fixed vector loop in registers on
+// as many pinned threads of its own, outside the frame pool, and the store
+// loop shared out among the drawing threads, against one thread), and one
+// with the pool's own
 // cost: an empty run with the workers spinning and one after they went to
 // sleep, against the store loop of as many threads.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,7 @@
 #include "tools/bench/alloc_counter.h"
 #include "tools/bench/bench_options.h"
 #include "tools/bench/case_figures.h"
+#include "tools/bench/machine_ceiling.h"
 #include "tools/bench/reference_loops.h"
 #include "render/frame_pool.h"
 #include "render/vector_path.h"
@@ -77,9 +79,10 @@ struct Result {
   double allocsPerFrame;
 };
 
-// What the machine itself gains from a number of threads at one size: the
-// fastest vector loop and store loop on one thread over the fastest of the
-// same shared out among the threads, timed beside the cases.
+// What the machine itself gains from a number of threads at one size: a
+// vector loop on pinned threads of its own (MachineCeiling), and the
+// fastest store loop on one thread over the fastest of it shared out among
+// the drawing threads, timed beside the cases.
 struct Ceiling {
   int width, height;
   int threads;
@@ -87,19 +90,24 @@ struct Ceiling {
   double storeSpeedup;
 };
 
-// Where the vector loop's result goes, so that its work cannot be left out.
-volatile uint32_t vectorSink = 0;
-
 double nanosecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-// An empty run that leaves the workers awake, spinning for the run that
-// follows: a yardstick then times the work shared out, not the wake-up of
-// workers that went to sleep in the gap before it (the frames are drawn
-// right after their yardsticks and find the workers spinning).
+// A run that leaves the workers awake, spinning for the run that follows:
+// the caller waits in it long enough for sleeping workers to wake along
+// their tree, and the run says that another follows. A yardstick or frame
+// timed after it then times the work shared out, not the wake-up of workers
+// that went to sleep in the gap before it (the pool's own cost of waking
+// is the pool line's).
 void wakeWorkers(render::FramePool& pool) {
-  pool.run([](void*, int) {}, nullptr, true);
+  pool.run(
+      [](void*, int participant) {
+        if (participant != 0) return;
+        const Clock::time_point start = Clock::now();
+        while (nanosecondsSince(start) < 100000.0) std::this_thread::yield();
+      },
+      nullptr, true);
 }
 
 // One store loop over the locked back surface, on this thread alone or with
@@ -125,36 +133,6 @@ double timeStoreLoop(KRVSurface& back, uint32_t seed, bool pooled) {
   }
   const double ns = nanosecondsSince(start);
   back.unlock();
-  return ns;
-}
-
-// The vector loop of as much work as a frame has rows, on this thread alone
-// or shared out among the drawing threads in chunks of rows as the store
-// loop is: how much faster the machine itself computes on as many threads.
-double timeVectorLoop(int width, int height, uint32_t seed, bool pooled) {
-  const bool avx2 = render::vectorPath() == render::VectorPath::kAvx2;
-  // About as long as a frame on one thread, so that the loop's fixed costs
-  // weigh as much as a frame's.
-  const int roundsPerRow = std::max(width / 4, 1);
-  render::FramePool& pool = render::framePool();
-  render::WorkChunks chunks;
-  chunks.reset(height, pool.chunkSize(height, 2));
-  std::atomic<uint32_t> folded{0};
-  auto compute = [&](int) {
-    int begin = 0, end = 0;
-    while (chunks.take(begin, end))
-      folded.fetch_add(bench::vectorWork((end - begin) * roundsPerRow, avx2, seed + static_cast<uint32_t>(begin)),
-                       std::memory_order_relaxed);
-  };
-  if (pooled) wakeWorkers(pool);
-  const Clock::time_point start = Clock::now();
-  if (pooled) {
-    pool.run(compute, false);
-  } else {
-    folded.store(bench::vectorWork(height * roundsPerRow, avx2, seed), std::memory_order_relaxed);
-  }
-  const double ns = nanosecondsSince(start);
-  vectorSink = folded.load(std::memory_order_relaxed);
   return ns;
 }
 
@@ -205,7 +183,11 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
   for (bench::CaseSamples& s : oneThreadSamples) s.positions = count;
   std::vector<uint64_t> allocations(runs, 0);
   const double infinity = std::numeric_limits<double>::infinity();
-  std::vector<double> vectorOne(threadCounts.size(), infinity), vectorPooled(threadCounts.size(), infinity);
+  // The machine's own ceiling for each count, timed at every position
+  // beside the cases.
+  const bool avx2 = render::vectorPath() == render::VectorPath::kAvx2;
+  std::vector<bench::MachineCeiling> machine;
+  for (int threads : threadCounts) machine.emplace_back(threads, avx2);
   KRVSurface& back = *display.back;
   // The text output caches each glyph the first time it is drawn; the
   // counter's figures then change from frame to frame, so all of them are
@@ -227,10 +209,7 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
           game.helpDirty = false;
         }
         const bool pooled = threadCounts[t] > 1;
-        if (pooled && pass > 0) {
-          vectorOne[t] = std::min(vectorOne[t], timeVectorLoop(display.width, display.height, ++seed, false));
-          vectorPooled[t] = std::min(vectorPooled[t], timeVectorLoop(display.width, display.height, ++seed, true));
-        }
+        if (pooled && pass > 0) machine[t].time();
         for (size_t k = 0; k < cases.size(); ++k) {
           const size_t run = t * cases.size() + k;
           const Case& c = cases[k];
@@ -254,6 +233,7 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
             storeNs = timeStoreLoop(back, ++seed, true);
           }
           if (c.whole == 0) back.clear(0);
+          if (pooled) wakeWorkers(render::framePool());
           const uint64_t allocationsBefore = bench::allocationCount();
           const Clock::time_point start = Clock::now();
           drawCase(game, display, c);
@@ -282,7 +262,7 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
     }
     if (threadCounts[t] > 1 && frames > 0)
       ceilings.push_back(
-          {display.width, display.height, threadCounts[t], vectorOne[t] / vectorPooled[t], storeOne / storePooled});
+          {display.width, display.height, threadCounts[t], machine[t].speedup(), storeOne / storePooled});
   }
   return results;
 }

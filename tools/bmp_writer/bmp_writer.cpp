@@ -1,7 +1,7 @@
 // The BMP encoder.
 #include "tools/bmp_writer/bmp_writer.h"
 
-#include "lib/platform/i_file.h"
+#include "lib/platform/i_file_write.h"
 
 #include <cstdio>
 

@@ -1,6 +1,7 @@
-// vantorel-demo-variant IN OUT --size WxH --present copy|flip: the same walk
-// held at one of the six display modes and one way of presenting: the start
-// state takes the size and the presentation, and the key messages that would
+// vantorel-demo-variant IN OUT --size WxH [--desktop] --present copy|flip:
+// the same walk held at one of the six display modes (or, with --desktop, in
+// the desktop mode at any size a demo may hold) and one way of presenting:
+// the start state takes the size and the presentation, and the key messages that would
 // change either (the walk's keys of the seven modes and of the presentation:
 // F1 to F5, F11, F12, S unless it bound others) are left out, and with them
 // the desktop mode's sizes. The camera still follows the recorded inputs; the
@@ -18,32 +19,27 @@
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
+#include "lib/walk/display_modes.h"
 
 namespace {
 
-// The walk's key of an action of the demo's key table.
-uint8_t keyOf(const demo::DemoStart& start, const char* action) {
-  for (size_t i = 0; i < demo::kDemoKeyCount; ++i) {
-    if (std::string(demo::kDemoKeys[i].action) == action) return start.keys[i];
-  }
-  return 0;
-}
-
+// A key message of the walk's mode actions or of its present action, by the
+// keys the demo holds.
 bool changesModeOrPresentation(const demo::DemoStart& start, const demo::DemoMessage& message) {
   if (message.message == platform::WM_ACTIVATE) return false;
-  static const char* const kActions[] = {"mode_320x240", "mode_640x480",  "mode_800x600", "mode_1024x768",
-                                         "mode_1152x864", "mode_1280x960", "mode_desktop", "present"};
-  for (const char* action : kActions) {
-    if (message.wParam == keyOf(start, action)) return true;
+  for (size_t i = 0; i < demo::kDemoKeyCount; ++i) {
+    const walk::Action action = walk::kActions[i].action;
+    if ((walk::isModeAction(action) || action == walk::Action::present) && message.wParam == start.keys[i]) return true;
   }
   return false;
 }
 
-// One of the display modes a demo may be recorded at.
+// A size a demo may be recorded at: one of the display modes, or a desktop
+// size (checked once --desktop is known).
 cli::Setter displayMode(int& width, int& height) {
   return [&width, &height](const char* value, std::string& reason) {
     int w = 0, h = 0;
-    if (!cli::readSize(value, 1, 16384, w, h) || !demo::isDemoDisplayMode(w, h)) {
+    if (!cli::readSize(value, demo::kMinDesktopSide, demo::kMaxDesktopSide, w, h)) {
       reason = "not one of the six display modes";
       return false;
     }
@@ -59,20 +55,26 @@ int main(int argc, char** argv) {
   int width = 0;
   int height = 0;
   int present = 0;  // copy, flip
+  bool desktop = false;
   std::vector<std::string> files;
   const cli::CommandLine line{
       "vantorel-demo-variant",
       "Writes the demo IN to OUT held at one display mode and one way of presenting: the key\n"
       "messages that would change either are left out.\n",
       {
-          {"--size", "WxH", "one of the walk's six display modes (320x240 to 1280x960)",
+          {"--size", "WxH", "one of the walk's six display modes (320x240 to 1280x960), or with --desktop any size",
            displayMode(width, height), true},
+          {"--desktop", nullptr, "the walk in the desktop mode at that size", cli::flag(desktop), false},
           {"--present", "copy|flip", "how the frame reaches the screen", cli::choice(present, {"copy", "flip"}), true},
       },
       {"IN OUT", 2, 2, "needs the demo IN and the file OUT", &files}};
   std::string problem;
   const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
   if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
+  if (!desktop && !demo::isDemoDisplayMode(width, height)) {
+    std::fprintf(stderr, "vantorel-demo-variant: --size %dx%d: not one of the six display modes\n", width, height);
+    return 2;
+  }
   const char* in = files[0].c_str();
   const char* out = files[1].c_str();
 
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
   demo::DemoStart start = walk.start;
   start.width = width;
   start.height = height;
-  start.desktopMode = false;
+  start.desktopMode = desktop;
+  // Only the second format starts in the desktop mode.
+  if (desktop) start.version = demo::kDemoVersion;
   start.flipMode = present == 1;
   demo::DemoWriter writer;
   if (!writer.open(out, start)) {
@@ -100,7 +104,9 @@ int main(int argc, char** argv) {
       const demo::DemoMessage& message = walk.messages[frame.firstMessage + i];
       if (!changesModeOrPresentation(walk.start, message)) kept[count++] = message;
     }
-    if (!writer.addFrame(frame.stepNanoseconds, frame.mouseX, kept, count, pad)) {
+    platform::GamepadState read = pad;
+    read.pressed = frame.padPresses;
+    if (!writer.addFrame(frame.stepNanoseconds, frame.mouseX, kept, count, read)) {
       std::fprintf(stderr, "vantorel-demo-variant: %s\n", errorSink.lastMessage());
       return 1;
     }

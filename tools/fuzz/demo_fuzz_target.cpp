@@ -48,6 +48,10 @@ void check(const demo::Demo& read) {
     next += frame.messageCount;
     if (frame.padChange >= 0 && static_cast<size_t>(frame.padChange) != nextPad++) fail("pad states out of order");
     if (frame.sizeChange >= 0 && static_cast<size_t>(frame.sizeChange) != nextSize++) fail("sizes out of order");
+    if (frame.padPresses != 0) {
+      if (read.start.version < 3) fail("pad presses before the third version");
+      if (!demo::checkPadPresses(frame.padPresses, problem)) fail("pad presses out of range");
+    }
   }
   if (nextSize != read.sizes.size()) fail("sizes not accounted for");
   for (const demo::DesktopSize& size : read.sizes) {

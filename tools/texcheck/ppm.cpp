@@ -9,7 +9,7 @@
 
 #include "lib/display/pixel_format.h"
 #include "lib/display/surface.h"
-#include "lib/platform/i_file.h"
+#include "lib/platform/i_file_write.h"
 
 bool writePpm(KRVSurface* surface, const char* path) {
   const KRVPixelFormat* format = surface->pixelFormat;

@@ -1,9 +1,13 @@
 // The headless display back end: memory surfaces with no window, a settable
 // 16-bit format and video-memory budget, injected faults, and presents that
 // only leave the visible surface for inspection.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "lib/platform/display_core.h"
 #include "lib/platform/headless/headless_display.h"
@@ -18,9 +22,25 @@ struct HeadlessState {
   bool lostForGood = false;
   std::array<int, static_cast<size_t>(DisplayOperation::kCount)> pendingFailures{};
   bool lastFlipWaited = false;
+  int shownFrames = 0;  // frames offered to each new flip chain
+  bool copyBySwap = false;
+  uint64_t awaits = 0;
+  const uint8_t* lastAwaited = nullptr;
 };
 
 HeadlessState state;
+
+// Frames a flip chain lives in, as a back end that shows its own memory
+// offers them. Kept apart from the state, which a reset clears while chains
+// may still hold them.
+struct ShownBlock {
+  DisplayDevice* device;
+  std::unique_ptr<uint8_t[]> memory;
+};
+std::vector<ShownBlock>& shownBlocks() {
+  static std::vector<ShownBlock> blocks;
+  return blocks;
+}
 
 struct OperationName {
   const char* name;
@@ -92,6 +112,33 @@ void present(DisplayDevice& /*device*/, const DisplaySurface& /*visible*/, bool 
 
 void releaseDevice(DisplayDevice& /*device*/) {}
 
+int makeShownFrames(DisplayDevice& device, int width, int height, ShownFrame* frames) {
+  const int count = std::min(state.shownFrames, kMaxShownFrames);
+  const int bytesPerPixel = device.displayFormat.rgbBitCount == 16 ? 2 : 4;
+  // Rows padded to 64 bytes: not the pitch the services would choose.
+  const int pitch = (width * bytesPerPixel + 63) & ~63;
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<uint8_t[]> memory(new (std::nothrow) uint8_t[static_cast<size_t>(pitch) * height]());
+    if (memory == nullptr) return i;
+    frames[i] = ShownFrame{memory.get(), pitch};
+    shownBlocks().push_back(ShownBlock{&device, std::move(memory)});
+  }
+  return count;
+}
+
+void releaseShownFrames(DisplayDevice& device) {
+  auto& blocks = shownBlocks();
+  blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [&](const ShownBlock& b) { return b.device == &device; }),
+               blocks.end());
+}
+
+void awaitWritable(DisplayDevice& /*device*/, const uint8_t* pixels) {
+  ++state.awaits;
+  state.lastAwaited = pixels;
+}
+
+bool presentCopyBySwap() { return state.copyBySwap; }
+
 }  // namespace display_backend
 
 namespace headless {
@@ -151,6 +198,12 @@ uint64_t fillCount() { return displayStats().fills; }
 uint64_t blitCount() { return displayStats().blits; }
 bool lastPresentWasFlip() { return displayStats().lastPresentWasFlip; }
 bool lastFlipWaitedForRetrace() { return state.lastFlipWaited; }
+
+void setShownFrames(int count) { state.shownFrames = count; }
+void setPresentCopyBySwap(bool on) { state.copyBySwap = on; }
+uint64_t copyBySwapCount() { return displayStats().copiesBySwap; }
+uint64_t awaitWritableCount() { return state.awaits; }
+const uint8_t* lastAwaitedFrame() { return state.lastAwaited; }
 
 void setTextFontMissing(bool missing) { text::simulateMissingFont(missing); }
 const char* textFontPath() { return text::defaultFontPath(); }

@@ -1,6 +1,7 @@
 // The headless gamepad back end: pads plugged in, set and pulled out by the
 // script (headless_events.h). While the services are open, the pads plugged
-// in are seen in the order they were plugged in.
+// in are seen in the order they were plugged in. A button the script puts
+// down counts as pressed until the pad's next read.
 #include <vector>
 
 #include "lib/platform/gamepad_core.h"
@@ -51,7 +52,9 @@ int count() { return pads().started ? static_cast<int>(pads().pads.size()) : 0; 
 
 bool read(int index, GamepadState* state) {
   if (index < 0 || index >= count()) return false;
-  *state = pads().pads[static_cast<size_t>(index)].state;
+  GamepadState& pad = pads().pads[static_cast<size_t>(index)].state;
+  *state = pad;
+  pad.pressed = 0;
   return true;
 }
 
@@ -93,6 +96,9 @@ bool setPadButton(int id, GamepadButton button, bool down) {
   ScriptedPad* pad = padOf(id);
   if (pad == nullptr || button >= kPadButtonCount) return false;
   const uint16_t bit = uint16_t(1u << button);
+  // Going down is a press, seen by the next read even when the button is
+  // up again by then.
+  if (down && (pad->state.buttons & bit) == 0) pad->state.pressed |= bit;
   pad->state.buttons = down ? uint16_t(pad->state.buttons | bit) : uint16_t(pad->state.buttons & ~bit);
   return true;
 }

@@ -60,6 +60,21 @@ uint64_t blitCount();         // copies that succeeded, onto any surface
 bool lastPresentWasFlip();
 bool lastFlipWaitedForRetrace();
 
+// A back end that shows frames from memory of its own, as the SDL one does
+// on X11: each new flip chain gets this many frames (0, the default: none,
+// and its surfaces have memory of their own; at most 3) with rows padded to
+// 64 bytes, and turns through them at each present. Before the back buffer
+// is written again the services wait until the display is done reading its
+// frame; here the waits are counted.
+void setShownFrames(int count);
+// A present by copy of a whole back buffer swaps memory, as a flip does,
+// instead of copying (off by default: a copy leaves the back buffer as it
+// was).
+void setPresentCopyBySwap(bool on);
+uint64_t copyBySwapCount();      // presents by copy that swapped memory
+uint64_t awaitWritableCount();   // waits for a shown frame to be writable
+const uint8_t* lastAwaitedFrame();
+
 // Text output: pretend no font can be found (textOut then draws nothing and
 // fails), or look for the font again. resetDisplay switches the pretence off.
 void setTextFontMissing(bool missing);

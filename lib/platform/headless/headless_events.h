@@ -18,8 +18,9 @@ namespace platform::headless {
 // Back to the defaults: every window destroyed without messages, every class
 // and input object forgotten, no pad plugged in and the gamepad services
 // closed, the queue empty, no fault pending, no hook, desktop 1280 x 1024, no
-// error box or cursor call recorded, every count 0, and the replay services
-// (i_replay.h) back to no listener, no watcher and no injected pad state.
+// error box or cursor call recorded, every count 0, the real clock the
+// system's again (headless_clock.h), and the replay services (i_replay.h)
+// back to no listener, no watcher and no injected pad state.
 // Objects of the layers above that still hold handles must not use them.
 void resetEvents();
 
@@ -119,7 +120,9 @@ int liveInputDeviceCount();
 // the order they were plugged in; a pad pulled out is gone at once.
 int plugPad();
 bool unplugPad(int id);
-// Moves an axis or presses a button of the pad; false for an unknown pad.
+// Moves an axis or presses a button of the pad; false for an unknown pad. A
+// button put down is pressed (GamepadState::pressed) for the pad's next
+// read, even when it is let go before that.
 bool setPadAxis(int id, GamepadAxis axis, int16_t value);
 bool setPadButton(int id, GamepadButton button, bool down);
 // While set, openGamepads fails (as when the system has no joystick support).

@@ -10,6 +10,7 @@ namespace platform::headless {
 void resetWindowBackend();
 void resetMouseBackend();
 void resetGamepadBackend();
+void resetClockBackend();
 
 // Queues the WM_SIZE of the window's drawable size now.
 void postSizeMessage(WindowHandle window);

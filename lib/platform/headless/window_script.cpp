@@ -31,6 +31,7 @@ void resetEvents() {
   resetWindowBackend();
   resetMouseBackend();
   resetGamepadBackend();
+  resetClockBackend();
   replay::reset();
 }
 

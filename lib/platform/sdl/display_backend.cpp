@@ -63,6 +63,18 @@ void releaseDevice(DisplayDevice& device) {
   device.backend = nullptr;
 }
 
+int makeShownFrames(DisplayDevice& device, int width, int height, ShownFrame* frames) {
+  return presenterOf(device)->makeShownFrames(width, height, frames, kMaxShownFrames);
+}
+
+void releaseShownFrames(DisplayDevice& device) { presenterOf(device)->releaseShownFrames(); }
+
+void awaitWritable(DisplayDevice& device, const uint8_t* pixels) { presenterOf(device)->awaitWritable(pixels); }
+
+// The window shows the primary surface only; nobody reads the back buffer's
+// old frame, which the next frame covers.
+bool presentCopyBySwap() { return true; }
+
 }  // namespace display_backend
 
 namespace sdl {

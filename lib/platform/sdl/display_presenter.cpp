@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/platform/i_slices.h"
 #include "lib/platform/sdl/frame_view.h"
+#include "lib/platform/sdl/nearest_scale.h"
 #include "lib/platform/window_core.h"
 #include "lib/platform/sdl/picture_fit.h"
 #include "lib/platform/sdl/scale_filter.h"
@@ -18,6 +20,10 @@ namespace {
 
 using GlGetString = const unsigned char* (*)(unsigned int name);
 constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+
+// Rows of a frame copied or enlarged into the window, in slices of at least
+// this many target rows.
+constexpr int kSliceRows = 16;
 
 // Whether the renderer draws through OpenGL on a software rasteriser.
 bool rendersThroughSoftwareGl(SDL_Renderer* renderer) {
@@ -197,6 +203,11 @@ bool DisplayPresenter::setMode(int width, int height) {
   return true;
 }
 
+int DisplayPresenter::makeShownFrames(int width, int height, ShownFrame* frames, int most) {
+  if (!windowStillAlive() || ways.way() != PresentWay::kSharedImages) return 0;
+  return x11Output.makeFrames(width, height, frames, most);
+}
+
 bool DisplayPresenter::presentToWindowSurface(const FrameRef& frame) {
   const uint8_t* pixels = frame.pixels;
   const int pitch = frame.pitch;
@@ -220,13 +231,27 @@ bool DisplayPresenter::presentToWindowSurface(const FrameRef& frame) {
   SDL_Rect destination = picture;
   const bool sameFormat = target->format->format == SDL_PIXELFORMAT_XRGB8888 ||
                           target->format->format == SDL_PIXELFORMAT_ARGB8888;
-  if (sameFormat && destination.w == width && destination.h == height) {
-    // One to one: rows straight into the window's memory.
+  const bool oneToOne = destination.w == width && destination.h == height;
+  const bool enlarged = scaleFilterFor(destination.w, destination.h, width, height) == ScaleFilter::kNearest;
+  if (destination.w <= 0 || destination.h <= 0) {
+    // A window too narrow or too low for one row of the picture shows none.
+  } else if (sameFormat && (oneToOne || (enlarged && target->format->format == SDL_PIXELFORMAT_XRGB8888))) {
+    // Rows straight into the window's memory, in slices on the program's
+    // threads: copied one to one, or enlarged as SDL's nearest stretch does.
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return true;
-    auto* row = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(destination.y) * target->pitch +
-                static_cast<size_t>(destination.x) * 4;
-    for (int y = 0; y < height; ++y, row += target->pitch) {
-      std::memcpy(row, pixels + static_cast<size_t>(y) * pitch, static_cast<size_t>(width) * 4);
+    auto* corner = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(destination.y) * target->pitch +
+                   static_cast<size_t>(destination.x) * 4;
+    const int targetPitch = target->pitch;
+    if (oneToOne) {
+      runSlices(height, kSliceRows, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+          std::memcpy(corner + static_cast<size_t>(y) * targetPitch, pixels + static_cast<size_t>(y) * pitch,
+                      static_cast<size_t>(width) * 4);
+        }
+      });
+    } else {
+      const ScaledPicture scaled{pixels, pitch, width, height, corner, targetPitch, destination.w, destination.h};
+      runSlices(destination.h, kSliceRows, [&](int first, int end) { scaleNearestRows(scaled, first, end); });
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   } else {
@@ -237,6 +262,7 @@ bool DisplayPresenter::presentToWindowSurface(const FrameRef& frame) {
     barsDrawn = true;
     return true;
   }
+  if (destination.w <= 0 || destination.h <= 0) return true;
   return SDL_UpdateWindowSurfaceRects(attachedWindow, &picture, 1) == 0;
 }
 

@@ -37,6 +37,12 @@ class DisplayPresenter final : private PresentTargets {
   // not (copy). Written straight into the window, a flip waits for the next
   // tick of the display's refresh rate.
   void present(const uint8_t* pixels, int pitch, int width, int height, bool vsync);
+  // Frames the window shows from their own memory, for a flip chain of the
+  // mode (see display_backend::makeShownFrames): made where frames go
+  // through the shared-memory images; none otherwise.
+  int makeShownFrames(int width, int height, ShownFrame* frames, int most);
+  void releaseShownFrames() { x11Output.releaseFrames(); }
+  void awaitWritable(const uint8_t* pixels) { x11Output.awaitWritable(pixels); }
   // The renderer's textures are gone (device reset): make them again.
   void renderReset() { textureStale = true; }
   // The window is about to be destroyed: let go of everything made on it.

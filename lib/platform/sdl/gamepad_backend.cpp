@@ -2,19 +2,26 @@
 // has a mapping for (its own data base, SDL_GAMECONTROLLERCONFIG, or a
 // mapping file) is opened at the start and when it is plugged in; a pad
 // pulled out is closed. SDL gathers the pads' states in its event pump, which
-// the message drain runs.
+// the message drain runs; each button-down event is kept for the pad's next
+// read, so that a press let go before it still counts.
 #include <SDL.h>
 
 #include <vector>
 
 #include "lib/platform/gamepad_core.h"
+#include "lib/platform/i_replay.h"
 #include "lib/platform/sdl/window_sdl.h"
 
 namespace platform {
 namespace {
 
+struct OpenPad {
+  SDL_GameController* controller = nullptr;
+  uint16_t pressed = 0;  // buttons that went down since the last read
+};
+
 bool started = false;
-std::vector<SDL_GameController*> pads;  // in the order they were opened
+std::vector<OpenPad> pads;  // in the order they were opened
 
 constexpr SDL_GameControllerAxis kAxes[kPadAxisCount] = {
     SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,       SDL_CONTROLLER_AXIS_RIGHTX,
@@ -33,9 +40,17 @@ SDL_JoystickID idOf(SDL_GameController* pad) {
   return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
 }
 
-bool isOpen(SDL_JoystickID id) {
-  for (SDL_GameController* pad : pads) {
-    if (idOf(pad) == id) return true;
+OpenPad* padOf(SDL_JoystickID id) {
+  for (OpenPad& pad : pads) {
+    if (idOf(pad.controller) == id) return &pad;
+  }
+  return nullptr;
+}
+
+// The button of GamepadButton that SDL's button is; false for none.
+bool buttonOf(uint8_t sdlButton, int& button) {
+  for (button = 0; button < kPadButtonCount; ++button) {
+    if (kButtons[button] == sdlButton) return true;
   }
   return false;
 }
@@ -45,15 +60,15 @@ bool isOpen(SDL_JoystickID id) {
 // too).
 void openDevice(int deviceIndex) {
   if (SDL_IsGameController(deviceIndex) != SDL_TRUE) return;
-  if (isOpen(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+  if (padOf(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != nullptr) return;
   SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
-  if (pad != nullptr) pads.push_back(pad);
+  if (pad != nullptr) pads.push_back(OpenPad{pad, 0});
 }
 
 void closeDevice(SDL_JoystickID id) {
   for (auto it = pads.begin(); it != pads.end(); ++it) {
-    if (idOf(*it) != id) continue;
-    SDL_GameControllerClose(*it);
+    if (idOf(it->controller) != id) continue;
+    SDL_GameControllerClose(it->controller);
     pads.erase(it);
     return;
   }
@@ -67,6 +82,13 @@ void noteGamepadEvent(const SDL_Event& event) {
   if (!started) return;
   if (event.type == SDL_CONTROLLERDEVICEADDED) openDevice(event.cdevice.which);
   if (event.type == SDL_CONTROLLERDEVICEREMOVED) closeDevice(event.cdevice.which);
+  // While the system's input is replaced the pads are not read: their
+  // presses are not kept for later either.
+  if (event.type == SDL_CONTROLLERBUTTONDOWN && !userInputReplaced()) {
+    OpenPad* pad = padOf(event.cbutton.which);
+    int button = 0;
+    if (pad != nullptr && buttonOf(event.cbutton.button, button)) pad->pressed |= uint16_t(1u << button);
+  }
 }
 
 }  // namespace sdl
@@ -83,7 +105,7 @@ bool start() {
 
 void stop() {
   if (!started) return;
-  for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+  for (const OpenPad& pad : pads) SDL_GameControllerClose(pad.controller);
   pads.clear();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   started = false;
@@ -95,7 +117,7 @@ int count() {
   if (started && !sdl::videoReady()) {
     SDL_Event event;
     SDL_PumpEvents();
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEREMOVED) > 0) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERDEVICEREMOVED) > 0) {
       sdl::noteGamepadEvent(event);
     }
     SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
@@ -105,12 +127,15 @@ int count() {
 
 bool read(int index, GamepadState* state) {
   if (index < 0 || index >= static_cast<int>(pads.size())) return false;
-  SDL_GameController* pad = pads[static_cast<size_t>(index)];
+  OpenPad& open = pads[static_cast<size_t>(index)];
+  SDL_GameController* pad = open.controller;
   for (int axis = 0; axis < kPadAxisCount; ++axis) state->axes[axis] = SDL_GameControllerGetAxis(pad, kAxes[axis]);
   state->buttons = 0;
   for (int button = 0; button < kPadButtonCount; ++button) {
     if (SDL_GameControllerGetButton(pad, kButtons[button]) != 0) state->buttons |= uint16_t(1u << button);
   }
+  state->pressed = open.pressed;
+  open.pressed = 0;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "lib/platform/sdl/quiet_stderr.h"
 #include "lib/platform/sdl/sdl_shared.h"
 #include "lib/platform/sdl/window_sdl.h"
+#include "lib/platform/sdl/hang_up.h"
 #include "lib/platform/sdl/x11_watch.h"
 #include "lib/platform/window_core.h"
 
@@ -83,6 +84,7 @@ bool ensureVideo() {
   }
   videoStarted = true;
   sdl::watchX11();
+  sdl::endOnHangUp();
   SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
   return true;
 }

@@ -15,8 +15,9 @@ bool videoReady();
 // The seam's view of one SDL event.
 PlatformEvent platformEventOf(const SDL_Event& event);
 
-// A pad was plugged in or pulled out: the gamepad service opens or closes it.
-// (Implemented by the gamepad service; other events are ignored.)
+// A pad was plugged in or pulled out: the gamepad service opens or closes
+// it; a pad's button went down: the service keeps the press for the pad's
+// next read. (Implemented by the gamepad service; other events are ignored.)
 void noteGamepadEvent(const SDL_Event& event);
 
 // Lets the user reach the modal box: the pointer is freed from relative mode

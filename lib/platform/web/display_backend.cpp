@@ -76,5 +76,15 @@ void present(DisplayDevice& /*device*/, const DisplaySurface& visible, bool /*fl
 
 void releaseDevice(DisplayDevice& /*device*/) {}
 
+// The canvas copies every frame out of the program's memory, so the frames
+// keep memory of their own and a present by copy is a copy.
+int makeShownFrames(DisplayDevice& /*device*/, int /*width*/, int /*height*/, ShownFrame* /*frames*/) { return 0; }
+
+void releaseShownFrames(DisplayDevice& /*device*/) {}
+
+void awaitWritable(DisplayDevice& /*device*/, const uint8_t* /*pixels*/) {}
+
+bool presentCopyBySwap() { return false; }
+
 }  // namespace display_backend
 }  // namespace platform

@@ -1,15 +1,7 @@
-// Picture files in the page: a picture is saved as a download. The encoder
-// writes a plain PNG whose image data is stored, not compressed (no zlib in
-// the page); the page's own encoder then compresses it (canvas.toBlob) and
-// the browser saves it under the name given. The pictures folder is only a
-// name there: the browser chooses where downloads go.
-#include <emscripten.h>
-#ifdef __EMSCRIPTEN_PTHREADS__
-#include <emscripten/threading.h>
-#endif
-
-#include <cstdlib>
-#include <cstring>
+// Picture files in the page: the encoder writes a plain PNG whose image
+// data is stored, not compressed (no zlib in the page); the page's script
+// has the browser's own encoder compress it (canvas.toBlob) when it offers
+// the file as a download.
 #include <ctime>
 
 #include "lib/platform/i_picture_files.h"
@@ -49,19 +41,6 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
   putBig(out, crcOf(out.data() + typeAt, data.size() + 4));
-}
-
-// The download, on the page's own thread (the one with the document).
-void startDownload(uint8_t* bytes, int count, char* name) {
-  EM_ASM(
-      {
-        var png = HEAPU8.slice($0, $0 + $1);
-        var name = UTF8ToString($2);
-        if (Module['savePicture']) Module['savePicture'](png, name);
-      },
-      bytes, count, name);
-  std::free(bytes);
-  std::free(name);
 }
 
 }  // namespace
@@ -119,31 +98,10 @@ bool encodePngRgb(int32_t width, int32_t height, const uint8_t* rgb, size_t rgbB
   return true;
 }
 
+// The page has no pictures folder of its own: pictures are written into
+// this folder of the program's memory file system, from where the page's
+// script hands them to the browser as downloads.
 std::string picturesFolder() { return "/downloads"; }
-
-bool makeFolders(const std::string& /*folder*/, std::string& /*problem*/) { return true; }
-
-bool saveNewFile(const std::string& /*folder*/, const std::string& stem, const std::string& extension,
-                 const std::vector<uint8_t>& bytes, std::string& path, std::string& problem) {
-  auto* copy = static_cast<uint8_t*>(std::malloc(bytes.size() > 0 ? bytes.size() : 1));
-  const std::string name = stem + extension;
-  char* nameCopy = strdup(name.c_str());
-  if (copy == nullptr || nameCopy == nullptr) {
-    std::free(copy);
-    std::free(nameCopy);
-    problem = "no memory for " + name;
-    return false;
-  }
-  std::memcpy(copy, bytes.data(), bytes.size());
-#ifdef __EMSCRIPTEN_PTHREADS__
-  emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VIII, startDownload, copy, static_cast<int>(bytes.size()),
-                                              nameCopy);
-#else
-  startDownload(copy, static_cast<int>(bytes.size()), nameCopy);
-#endif
-  path = "the download " + name;
-  return true;
-}
 
 std::string localTimeStamp() {
   const std::time_t now = std::time(nullptr);

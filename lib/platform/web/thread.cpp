@@ -4,12 +4,19 @@
 // browser's to choose, and a yield returns at once.
 #include <emscripten.h>
 
+#include <atomic>
+
 #include "lib/platform/i_processors.h"
 #include "lib/platform/i_thread.h"
 
 namespace platform {
+namespace {
+std::atomic<uint64_t> yields{0};
+}  // namespace
 
-void yieldTimeSlice() {}
+void yieldTimeSlice() { yields.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t timeSlicesYielded() { return yields.load(std::memory_order_relaxed); }
 
 bool setCurrentThreadPriority(int /*priority*/) { return true; }
 

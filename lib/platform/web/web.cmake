@@ -11,6 +11,7 @@ target_include_directories(vantorel_platform_core PUBLIC ${PROJECT_SOURCE_DIR})
 vantorel_warnings(vantorel_platform_core)
 
 add_library(vantorel_platform_web OBJECT
+  web/clock_backend.cpp
   display_core.cpp
   text/cp1251.cpp
   gamepad_core.cpp

@@ -16,8 +16,9 @@
 #include "lib/demo/demo_reader.h"
 #include "lib/demo/demo_writer.h"
 #include "lib/diag/error_sink.h"
-#include "lib/platform/headless/headless_files.h"
+#include "lib/platform/testing/file_faults.h"
 #include "lib/platform/i_window.h"
+#include "lib/walk/actions.h"
 #include "tests/lib/image/fifo.h"
 #include "tests/lib/image/temp_dir.h"
 
@@ -79,7 +80,7 @@ std::vector<std::string> namesIn(const fixture::TempDir& dir) {
 
 // Clears the injected file faults however the test ends.
 struct FileFaults {
-  ~FileFaults() { platform::headless::clearFileFaults(); }
+  ~FileFaults() { platform::faults::clear(); }
 };
 
 }  // namespace
@@ -356,7 +357,7 @@ TEST(DemoFile, AFullDiskEndsTheDemoWholeAtItsLastFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeBytes(path, old);
-    platform::headless::failFileWritesAfter(c.bytesUntilFull, c.error);
+    platform::faults::failWritesAfter(c.bytesUntilFull, c.error);
     demo::DemoWriter writer;
     const bool opened = writer.open(path.c_str(), DemoStart{});
     EXPECT_EQ(opened, c.framesKept >= 0);
@@ -374,7 +375,7 @@ TEST(DemoFile, AFullDiskEndsTheDemoWholeAtItsLastFrame) {
                                                         "; the recording ends after " + std::to_string(added) +
                                                         " frames");
     EXPECT_FALSE(writer.addFrame(1000, 0, nullptr, 0)) << "a frame after the failure";
-    platform::headless::clearFileFaults();
+    platform::faults::clear();
     ASSERT_TRUE(writer.close()) << errorSink.lastMessage();
     Demo read;
     ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
@@ -418,6 +419,58 @@ TEST(DemoFile, TheShippedWalkIsWrittenBackByteForByte) {
   EXPECT_EQ(fileBytes(path), shipped);
 }
 
+// The key bytes of the second version as the format froze them: the place,
+// the action and its default key. Version 1 demos play with these keys; a
+// table of actions that moved or rebound one would replay every demo with
+// other keys.
+TEST(DemoFile, EveryActionsDefaultKeyLiesAtItsFrozenPlace) {
+  struct Frozen {
+    size_t offset;
+    const char* action;
+    uint8_t key;
+  };
+  const Frozen frozen[] = {
+      {64, "forward", 38},      {65, "back", 40},           {66, "left", 37},           {67, "right", 39},
+      {68, "eye_up", 36},       {69, "eye_down", 35},       {70, "banded", 'B'},        {71, "smooth", 'F'},
+      {72, "help", 'H'},        {73, "bilinear", 'L'},      {74, "mip", 'M'},           {75, "present", 'S'},
+      {76, "collision", 'V'},   {77, "walls", 'W'},         {78, "mode_320x240", 112},  {79, "mode_640x480", 113},
+      {80, "mode_800x600", 114}, {81, "mode_1024x768", 115}, {82, "mode_1152x864", 122}, {83, "mode_1280x960", 123},
+      {84, "mode_desktop", 116}, {85, "leave", 27},          {86, "screenshot", 44},
+  };
+  ASSERT_EQ(std::size(frozen), demo::kDemoKeyCount);
+  fixture::TempDir dir;
+  const std::string path = dir.file("keys.demo");
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), DemoStart{}));
+    ASSERT_TRUE(writer.close());
+  }
+  std::vector<uint8_t> bytes = fileBytes(path);
+  ASSERT_GE(bytes.size(), demo::headerBytesOf(2));
+  for (size_t i = 0; i < std::size(frozen); ++i) {
+    const Frozen& f = frozen[i];
+    SCOPED_TRACE(f.action);
+    // The table and the format's view of it.
+    const int action = walk::actionIndexNamed(f.action);
+    ASSERT_GE(action, 0);
+    EXPECT_EQ(walk::kActions[action].defaultKey, f.key);
+    EXPECT_EQ(demo::kDemoKeys[static_cast<size_t>(action)].offset, f.offset);
+    EXPECT_EQ(demo::defaultDemoKeys()[static_cast<size_t>(action)], f.key);
+    // The writer puts the default there, and the reader takes that byte
+    // for that action.
+    EXPECT_EQ(bytes[f.offset], f.key);
+  }
+  // Each byte moved to a key no action has by default lands on its action.
+  for (const Frozen& f : frozen) {
+    std::vector<uint8_t> moved = bytes;
+    moved[f.offset] = 'Z';
+    writeBytes(path, moved);
+    Demo read;
+    ASSERT_TRUE(demo::readDemoFile(path.c_str(), read)) << errorSink.lastMessage();
+    EXPECT_EQ(read.start.keys[static_cast<size_t>(walk::actionIndexNamed(f.action))], 'Z') << f.action;
+  }
+}
+
 namespace {
 
 platform::GamepadState padState(int16_t leftY, int16_t rightX, int16_t trigger, uint16_t buttons) {
@@ -426,6 +479,13 @@ platform::GamepadState padState(int16_t leftY, int16_t rightX, int16_t trigger, 
   state.axes[platform::kPadRightX] = rightX;
   state.axes[platform::kPadTriggerRight] = trigger;
   state.buttons = buttons;
+  return state;
+}
+
+// A pad at rest but for the presses of its read.
+platform::GamepadState pressedPad(uint16_t pressed) {
+  platform::GamepadState state;
+  state.pressed = pressed;
   return state;
 }
 
@@ -451,10 +511,13 @@ std::vector<platform::GamepadState> padWalk() {
   return {pushed, pushed, turned, turned, platform::GamepadState{}};
 }
 
+// In the second version, which the third reads alike.
 std::vector<uint8_t> padDemo(const fixture::TempDir& dir) {
   const std::string path = dir.file("pad.demo");
   demo::DemoWriter writer;
-  EXPECT_TRUE(writer.open(path.c_str(), controlledStart()));
+  DemoStart start = controlledStart();
+  start.version = 2;
+  EXPECT_TRUE(writer.open(path.c_str(), start));
   const DemoMessage key{platform::WM_KEYDOWN, 'W', 1};
   int frame = 0;
   for (const platform::GamepadState& pad : padWalk()) {
@@ -500,13 +563,16 @@ TEST(DemoFile, TheSecondVersionKeepsTheControlsAndThePadsChanges) {
 
 // A reader knows the versions up to its own and refuses a later one with
 // the same line whatever the later one holds; a reader of the first version
-// (what every program before the second one was) refuses the second.
+// (what every program before the second one was) refuses the second, one of
+// the second the third.
 TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
   fixture::TempDir dir;
   const std::vector<uint8_t> first = sampleDemo(dir, 1);
   const std::vector<uint8_t> second = padDemo(dir);
   std::vector<uint8_t> third = second;
   demo::writeU32(&third[demo::kVersionAt], 3);
+  std::vector<uint8_t> fourth = second;
+  demo::writeU32(&fourth[demo::kVersionAt], 4);
   struct Case {
     const std::vector<uint8_t>* file;
     uint32_t readerVersion;
@@ -519,6 +585,10 @@ TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
       {&first, 2, ""},
       {&second, 2, ""},
       {&third, 2, "format version 3 is newer than this program's 2"},
+      {&first, 3, ""},
+      {&second, 3, ""},
+      {&third, 3, ""},
+      {&fourth, 3, "format version 4 is newer than this program's 3"},
   };
   for (const Case& c : cases) {
     const uint32_t fileVersion = demo::readU32(c.file->data() + demo::kVersionAt);
@@ -529,11 +599,15 @@ TEST(DemoFile, AReaderRefusesVersionsNewerThanItsOwn) {
     EXPECT_EQ(problem, c.problem);
   }
   // The program's own reader, on a file.
-  const std::string path = dir.file("third.demo");
-  writeBytes(path, third);
+  std::vector<uint8_t> next = second;
+  demo::writeU32(&next[demo::kVersionAt], demo::kDemoVersion + 1);
+  const std::string path = dir.file("next.demo");
+  writeBytes(path, next);
   Demo read;
   EXPECT_FALSE(demo::readDemoFile(path.c_str(), read));
-  EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": format version 3 is newer than this program's 2");
+  EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": format version " + std::to_string(demo::kDemoVersion + 1) +
+                                                       " is newer than this program's " +
+                                                       std::to_string(demo::kDemoVersion));
 }
 
 // The second version's own fields: the controls in its header, the frame
@@ -586,6 +660,90 @@ TEST(DemoFile, DamagedControlsAndPadRecordsAreRefusedWithTheirFault) {
 
 namespace {
 
+// Four frames of the third version: Start pressed and held, held on, Back
+// tapped and let go before the read (a press with no change of state),
+// Start let go and pressed again between two reads.
+std::vector<platform::GamepadState> pressWalk() {
+  using namespace platform;
+  GamepadState start = padState(0, 0, 0, 1u << kPadStart);
+  start.pressed = 1u << kPadStart;
+  const GamepadState held = padState(0, 0, 0, 1u << kPadStart);
+  GamepadState back = held;
+  back.pressed = 1u << kPadBack;
+  return {start, held, back, start};
+}
+
+std::vector<uint8_t> pressDemo(const fixture::TempDir& dir) {
+  const std::string path = dir.file("press.demo");
+  demo::DemoWriter writer;
+  EXPECT_TRUE(writer.open(path.c_str(), controlledStart()));
+  for (const platform::GamepadState& pad : pressWalk()) EXPECT_TRUE(writer.addFrame(1000, 0, nullptr, 0, pad));
+  EXPECT_TRUE(writer.close());
+  return fileBytes(path);
+}
+
+}  // namespace
+
+// The third version keeps the presses of each read beside the pads'
+// changes: a press record for each frame with presses, whether or not the
+// state changed.
+TEST(DemoFile, TheThirdVersionKeepsThePressesOfEachRead) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> bytes = pressDemo(dir);
+  // Records: frame 0, pad, press, frame 1, frame 2, press, frame 3, press.
+  const size_t header = demo::headerBytesOf(3);
+  const size_t record = demo::kRecordBytes;
+  ASSERT_EQ(bytes.size(), header + 8 * record);
+  Demo read;
+  std::string problem;
+  ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
+  EXPECT_EQ(read.start.version, 3u);
+  ASSERT_EQ(read.frames.size(), 4u);
+  EXPECT_EQ(read.pads.size(), 1u);
+  platform::GamepadState pad;
+  const std::vector<platform::GamepadState> written = pressWalk();
+  for (size_t i = 0; i < read.frames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    if (read.frames[i].padChange >= 0) pad = read.pads[static_cast<size_t>(read.frames[i].padChange)];
+    platform::GamepadState seen = pad;
+    seen.pressed = read.frames[i].padPresses;
+    EXPECT_EQ(seen, written[i]);
+  }
+
+  const size_t press0 = header + 2 * record;
+  const size_t frame2 = header + 4 * record;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a press record without a press", [&](auto& b) { demo::writeU16(&b[press0 + 2], 0); },
+       "frame 0: a press record without a press"},
+      {"a press beyond the last button", [&](auto& b) { demo::writeU16(&b[press0 + 2], 0x8000); },
+       "frame 0: pad presses 32768 beyond the last button"},
+      {"a pad flag before the press record", [&](auto& b) { b[frame2 + 1] |= demo::kPadRecordFollows; },
+       "frame 2: expected a pad record"},
+      {"a press record without its flag", [&](auto& b) { b[frame2 + 1] = 0; }, "frame 3: expected a frame record"},
+      {"the last press record cut off", [&](auto& b) { b.resize(b.size() - record); },
+       "truncated (frame 3 lacks its press record)"},
+      {"a press in the second version", [](auto& b) { demo::writeU32(&b[demo::kVersionAt], 2); },
+       "frame 0: bad flags 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> damaged = bytes;
+    c.damage(damaged);
+    const std::string path = dir.file("bad.demo");
+    writeBytes(path, damaged);
+    Demo bad;
+    EXPECT_FALSE(demo::readDemoFile(path.c_str(), bad));
+    EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
+  }
+}
+
+namespace {
+
 // A walk that starts in the desktop mode at 1920 x 1080: the window
 // resized (a new size), the same size taken again (no record), a pad
 // pushed with a new size in one frame, and a size of the smallest sides.
@@ -602,7 +760,7 @@ std::vector<uint8_t> desktopDemo(const fixture::TempDir& dir) {
   EXPECT_TRUE(writer.addFrame(1000, 0, nullptr, 0, {}, {1920, 1080}));
   EXPECT_TRUE(writer.addFrame(1000, 1, &key, 1, {}, {1000, 700}));
   EXPECT_TRUE(writer.addFrame(1000, 2, nullptr, 0, {}, {1000, 700}));
-  EXPECT_TRUE(writer.addFrame(1000, 3, &key, 1, pushed, {16384, 16384}));
+  EXPECT_TRUE(writer.addFrame(1000, 3, &key, 1, pushed, {8192, 8192}));
   EXPECT_TRUE(writer.addFrame(1000, 4, nullptr, 0, pushed, {16, 16}));
   EXPECT_TRUE(writer.close());
   return fileBytes(path);
@@ -621,7 +779,7 @@ TEST(DemoFile, TheDesktopModeKeepsItsStartSizeAndEveryNewSize) {
   EXPECT_TRUE(read.start.desktopMode);
   EXPECT_EQ(read.start.width, 1920);
   EXPECT_EQ(read.start.height, 1080);
-  EXPECT_EQ(read.sizes, (std::vector<demo::DesktopSize>{{1000, 700}, {16384, 16384}, {16, 16}}));
+  EXPECT_EQ(read.sizes, (std::vector<demo::DesktopSize>{{1000, 700}, {8192, 8192}, {16, 16}}));
   const int32_t sizeChanges[] = {-1, 0, -1, 1, 2};
   ASSERT_EQ(read.frames.size(), 5u);
   for (size_t i = 0; i < read.frames.size(); ++i) {
@@ -631,6 +789,14 @@ TEST(DemoFile, TheDesktopModeKeepsItsStartSizeAndEveryNewSize) {
   }
   EXPECT_EQ(read.frames[3].padChange, 0);
   ASSERT_EQ(read.frames[3].messageCount, 1u);
+  // The largest square whose frames fit in 1 GiB is still played.
+  std::vector<uint8_t> largest = bytes;
+  const size_t size3 = demo::headerBytesOf(2) + 7 * demo::kRecordBytes;
+  demo::writeU32(&largest[size3 + 4], 9459);
+  demo::writeU32(&largest[size3 + 8], 9459);
+  ASSERT_TRUE(demo::parseDemo(largest.data(), largest.size(), read, problem)) << problem;
+  EXPECT_EQ(read.sizes[1], (demo::DesktopSize{9459, 9459}));
+  ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
   EXPECT_EQ(read.messages[read.frames[3].firstMessage].wParam, static_cast<uint32_t>(platform::VK_F1 + 1));
 
   // A 4:3 start holds no size: the first one taken is written.
@@ -675,7 +841,14 @@ TEST(DemoFile, DamagedDesktopSizesAreRefusedWithTheirFault) {
       {"a size too small", [&](auto& b) { demo::writeU32(&b[size1 + 4], 0); },
        "frame 1: desktop size 0x700 out of range (16 to 16384 each)"},
       {"a size too large", [&](auto& b) { demo::writeU32(&b[size3 + 8], 16385); },
-       "frame 3: desktop size 16384x16385 out of range (16 to 16384 each)"},
+       "frame 3: desktop size 8192x16385 out of range (16 to 16384 each)"},
+      // The sides are in range; their frames would take more than 1 GiB.
+      {"a start of more frames than a demo may take", [](auto& b) { demo::writeU16(&b[demo::kWidthAt], 16384);
+         demo::writeU16(&b[demo::kHeightAt], 16384); },
+       "desktop size 16384x16384 takes 3072 MiB of frames, more than 1024 MiB"},
+      {"a size of more frames than a demo may take", [&](auto& b) { demo::writeU32(&b[size3 + 4], 9460);
+         demo::writeU32(&b[size3 + 8], 9460); },
+       "frame 3: desktop size 9460x9460 takes 1025 MiB of frames, more than 1024 MiB"},
       {"a size past every range", [&](auto& b) { demo::writeU32(&b[size1 + 8], 0xFFFFFFFFu); },
        "frame 1: desktop size 1000x-1 out of range (16 to 16384 each)"},
       {"a flag without its size record", [&](auto& b) { b[frame0 + 1] = demo::kSizeRecordFollows; },
@@ -720,7 +893,7 @@ TEST(DemoFile, TheWriterRefusesWhatTheFormatCannotHold) {
     const char* problem;
   };
   const Case cases[] = {
-      {"an unknown version", 3, [](DemoStart&) {}, {}, "cannot record this start: no demo format version 3"},
+      {"an unknown version", 4, [](DemoStart&) {}, {}, "cannot record this start: no demo format version 4"},
       {"other keys in the first version", 1, [](DemoStart& s) { s.keys[0] = 'W'; }, {},
        "cannot record this start: format version 1 holds only the default keys, mouse sensitivity and dead zone"},
       {"a sensitivity in the first version", 1, [](DemoStart& s) { s.mouseSensitivity = 2500; }, {},
@@ -733,6 +906,10 @@ TEST(DemoFile, TheWriterRefusesWhatTheFormatCannotHold) {
        "format version 1 has no place for a pad; the recording ends after 0 frames"},
       {"a pad button beyond the last", 2, [](DemoStart&) {}, padState(0, 0, 0, 0x8000),
        "cannot record the pad buttons 32768 beyond the last button; the recording ends after 0 frames"},
+      {"a press in the second version", 2, [](DemoStart&) {}, pressedPad(1u << platform::kPadStart),
+       "format version 2 has no place for pad presses; the recording ends after 0 frames"},
+      {"a press beyond the last button", 3, [](DemoStart&) {}, pressedPad(0x8000),
+       "cannot record the pad presses 32768 beyond the last button; the recording ends after 0 frames"},
       {"the desktop mode in the first version", 1, [](DemoStart& s) { s.desktopMode = true; }, {},
        "cannot record this start: format version 1 starts in one of the six display modes only"},
       {"a desktop start too small", 2,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_file.h"
+#include "lib/platform/testing/file_faults.h"
 #include "tests/lib/image/fifo.h"
 #include "tests/lib/image/temp_dir.h"
 #include "tools/bmp_writer/bmp_writer.h"
@@ -63,15 +65,16 @@ TEST(FileLoader, AFailedOpenKeepsTheSystemsReasonBesideTheUnchangedMessage) {
   ASSERT_TRUE(bmpw::writeFile(present, std::vector<uint8_t>(4, 1)));
   const struct {
     std::string name;
-    platform::FileFault fault;
+    int fault;  // the error code injected; 0: none
     const char* reason;
   } cases[] = {
-      {dir.file("absent.bmp"), platform::FileFault::kNone, "No such file or directory"},
-      {dir.path().string(), platform::FileFault::kNone, "Is a directory"},
-      {present, platform::FileFault::kPermissionDenied, "Permission denied"},
+      {dir.file("absent.bmp"), 0, "No such file or directory"},
+      {dir.path().string(), 0, "Is a directory"},
+      {present, EACCES, "Permission denied"},
   };
+  const platform::faults::ClearedAtEnd clearFaults;
   for (const auto& c : cases) {
-    platform::injectFileFault(c.fault);
+    if (c.fault != 0) platform::faults::failStep(platform::FileStep::kOpenForReading, c.fault);
     EXPECT_EQ(KRVLoadFile(c.name.c_str()), nullptr) << c.name;
     EXPECT_STREQ(errorSink.lastMessage(), ("Could not open file : " + c.name).c_str());
     EXPECT_EQ(fileLoader.failure, c.reason) << c.name;

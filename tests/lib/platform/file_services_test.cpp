@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "lib/platform/i_file_write.h"
+#include "lib/platform/testing/file_faults.h"
 #include "tests/lib/image/fifo.h"
 
 namespace {
@@ -30,7 +33,7 @@ struct TempFolder {
 
 struct OpenCase {
   const char* what;
-  platform::FileFault fault;
+  int fault;  // the error code injected
   const char* expectedReason;
 };
 
@@ -60,13 +63,14 @@ TEST(FileReason, OpenFailuresSayWhy) {
 
   // Injected faults: the next open fails with the fault's reason, once.
   const OpenCase injected[] = {
-      {"denied", platform::FileFault::kPermissionDenied, "Permission denied"},
-      {"missing", platform::FileFault::kNoSuchFile, "No such file or directory"},
-      {"full", platform::FileFault::kNoSpace, "No space left on device"},
-      {"read-only", platform::FileFault::kReadOnlyFileSystem, "Read-only file system"},
+      {"denied", EACCES, "Permission denied"},
+      {"missing", ENOENT, "No such file or directory"},
+      {"full", ENOSPC, "No space left on device"},
+      {"read-only", EROFS, "Read-only file system"},
   };
+  const platform::faults::ClearedAtEnd clearFaults;
   for (const OpenCase& c : injected) {
-    platform::injectFileFault(c.fault);
+    platform::faults::failStep(platform::FileStep::kOpenForReading, c.fault);
     EXPECT_EQ(platform::openRegularFileForReading(present.c_str()), nullptr) << c.what;
     EXPECT_STREQ(platform::lastFileErrorText(), c.expectedReason) << c.what;
     std::FILE* again = platform::openRegularFileForReading(present.c_str());
@@ -113,18 +117,22 @@ TEST(ReplaceFile, WritesWholeOrLeavesTheOldFileAndSaysWhy) {
   const struct {
     const char* what;
     fs::path path;
-    platform::FileFault fault;
+    platform::FileStep step;
+    int fault;  // 0: none injected
     const char* expectedReason;
   } cases[] = {
-      {"no folder", folder.path / "absent" / "out.bmp", platform::FileFault::kNone, "No such file or directory"},
-      {"a folder in the way", folder.path, platform::FileFault::kNone, "Is a directory"},
-      {"a full device", "/dev/full", platform::FileFault::kNone, "No space left on device"},
-      {"denied", target, platform::FileFault::kPermissionDenied, "Permission denied"},
-      {"full", target, platform::FileFault::kNoSpace, "No space left on device"},
-      {"read-only", target, platform::FileFault::kReadOnlyFileSystem, "Read-only file system"},
+      {"no folder", folder.path / "absent" / "out.bmp", platform::FileStep::kCreate, 0, "No such file or directory"},
+      {"a folder in the way", folder.path, platform::FileStep::kCreate, 0, "Is a directory"},
+      {"a full device", "/dev/full", platform::FileStep::kCreate, 0, "No space left on device"},
+      {"denied", target, platform::FileStep::kCreate, EACCES, "Permission denied"},
+      {"read-only", target, platform::FileStep::kCreate, EROFS, "Read-only file system"},
+      {"full", target, platform::FileStep::kWrite, ENOSPC, "No space left on device"},
+      {"a failed sync", target, platform::FileStep::kSync, EIO, "Input/output error"},
+      {"a failed rename", target, platform::FileStep::kRename, EXDEV, "Invalid cross-device link"},
   };
+  const platform::faults::ClearedAtEnd clearFaults;
   for (const auto& c : cases) {
-    platform::injectFileFault(c.fault);
+    if (c.fault != 0) platform::faults::failStep(c.step, c.fault);
     EXPECT_FALSE(platform::replaceFile(c.path.c_str(), fresh.data(), fresh.size())) << c.what;
     EXPECT_STREQ(platform::lastFileErrorText(), c.expectedReason) << c.what;
   }

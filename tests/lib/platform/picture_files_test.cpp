@@ -1,6 +1,6 @@
 // Picture files: PNG encoding read back by libpng's own reader, refused
 // sizes, the pictures folder from the environment and from user-dirs.dirs,
-// folders made with their parents, and new files that never replace one.
+// and the time stamp of a picture's name.
 #include "lib/platform/i_picture_files.h"
 
 #include <gtest/gtest.h>
@@ -149,50 +149,6 @@ TEST(PicturesFolder, FromTheEnvironmentThenUserDirsThenHome) {
   EXPECT_EQ(platform::picturesFolder(), home + "/Pictures");
   Environment::set("HOME", nullptr);
   EXPECT_EQ(platform::picturesFolder(), "");
-}
-
-TEST(PictureFolders, MadeWithTheirParentsUnlessAFileIsInTheWay) {
-  fixture::TempDir dir;
-  std::string problem;
-  const std::string deep = dir.file("a/b/c");
-  EXPECT_TRUE(platform::makeFolders(deep, problem)) << problem;
-  EXPECT_TRUE(std::filesystem::is_directory(deep));
-  EXPECT_TRUE(platform::makeFolders(deep, problem)) << "an existing folder is fine";
-  std::ofstream(dir.file("file")) << "x";
-  EXPECT_FALSE(platform::makeFolders(dir.file("file/sub"), problem));
-  EXPECT_EQ(problem, "cannot create folder " + dir.file("file") + ": Not a directory");
-}
-
-std::vector<uint8_t> contentsOf(const std::string& path) {
-  std::ifstream stream(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), {});
-}
-
-TEST(NewFiles, NeverReplaceAFileAndLeaveNothingBehind) {
-  fixture::TempDir dir;
-  const std::string folder = dir.path().string();
-  std::ofstream(dir.file("shot.png")) << "older";
-  std::string path;
-  std::string problem;
-  const std::vector<uint8_t> first{1, 2, 3};
-  const std::vector<uint8_t> second{4, 5};
-  ASSERT_TRUE(platform::saveNewFile(folder, "shot", ".png", first, path, problem)) << problem;
-  EXPECT_EQ(path, dir.file("shot-2.png"));
-  ASSERT_TRUE(platform::saveNewFile(folder, "shot", ".png", second, path, problem)) << problem;
-  EXPECT_EQ(path, dir.file("shot-3.png"));
-  EXPECT_EQ(contentsOf(dir.file("shot.png")), (std::vector<uint8_t>{'o', 'l', 'd', 'e', 'r'}));
-  EXPECT_EQ(contentsOf(dir.file("shot-2.png")), first);
-  EXPECT_EQ(contentsOf(dir.file("shot-3.png")), second);
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    (void)entry;
-    ++files;
-  }
-  EXPECT_EQ(files, 3) << "a temporary file was left";
-
-  EXPECT_FALSE(platform::saveNewFile(dir.file("missing"), "shot", ".png", first, path, problem));
-  EXPECT_EQ(problem.rfind("cannot create " + dir.file("missing/shot.tmp-"), 0), 0u) << problem;
-  EXPECT_NE(problem.find("No such file or directory"), std::string::npos) << problem;
 }
 
 TEST(NewFiles, TimeStampIsDateAndTime) {

@@ -1,7 +1,9 @@
 // The settings file on disk: every kind of damaged file gives one line, the
 // defaults for what it spoils, and stays untouched; a rewrite keeps the
-// user's other lines; concurrent writers leave one whole file; a folder
-// that cannot be made is one message, not a failure of the walk.
+// user's other lines; a walk that changed nothing writes nothing; the file
+// is read again at exit, so edits made meanwhile stay; concurrent writers
+// leave one whole file; a folder that cannot be made is one message, not a
+// failure of the walk.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,6 +43,15 @@ std::string snapshot(const std::string& path) {
   if (status.type() == fs::file_type::regular) kind.append(1, ':').append(slurp(path));
   return kind;
 }
+
+// The entries whose value differs: what a walk from `before` to `after` changed.
+std::vector<bool> changes(const std::vector<SettingValue>& before, const std::vector<SettingValue>& after) {
+  std::vector<bool> changed(before.size());
+  for (size_t i = 0; i < before.size(); ++i) changed[i] = !(before[i] == after[i]);
+  return changed;
+}
+
+const std::vector<bool> kNothingChanged(fixture::kTable.count, false);
 
 bool runningWithoutPermissionChecks(const fixture::TempDir& dir) {
   const std::string probe = dir.file("probe");
@@ -100,14 +111,16 @@ TEST(SettingsFileTest, EachDamagedFileGivesOneLineTheDefaultsAndIsLeftAlone) {
 
     // An exit without a change by the user leaves it as it was.
     std::string message;
-    EXPECT_TRUE(settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, false, "#\n", message));
+    EXPECT_TRUE(
+        settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, kNothingChanged, "#\n", message));
     EXPECT_EQ(snapshot(path), before);
     // A file refused whole is not replaced even after a change: its lines
     // were never read, so writing would lose them.
     if (c.state == FileState::kRefused) {
       std::vector<SettingValue> changed = file.parsed.values;
       changed[0] = {0, 0};
-      EXPECT_TRUE(settings::saveSettingsFile(file, fixture::kTable, changed, true, "#\n", message));
+      EXPECT_TRUE(settings::saveSettingsFile(file, fixture::kTable, changed, changes(file.parsed.values, changed),
+                                             "#\n", message));
       EXPECT_EQ(snapshot(path), before);
     }
     std::error_code ignored;
@@ -128,7 +141,9 @@ TEST(SettingsFileTest, AFaultyFileIsRewrittenOnceTheUserChangesASettingAndKeepsI
   std::vector<SettingValue> values = file.parsed.values;
   values[2] = {60, 0};  // fps_limit
   std::string message;
-  ASSERT_TRUE(settings::saveSettingsFile(file, fixture::kTable, values, true, "#\n", message)) << message;
+  ASSERT_TRUE(settings::saveSettingsFile(file, fixture::kTable, values, changes(file.parsed.values, values), "#\n",
+                                         message))
+      << message;
   const std::string after = slurp(path);
   EXPECT_EQ(after.rfind("# my notes\nmip_mode = 1\nwalls = purple\nfog = on\n", 0), 0u) << after;
   EXPECT_NE(after.find("\nfps_limit = 60\n"), std::string::npos) << after;
@@ -145,7 +160,8 @@ TEST(SettingsFileTest, AMissingFileIsMadeWithItsFolderAndALinkedFileIsReplacedTh
   EXPECT_EQ(file.state, FileState::kMissing);
   EXPECT_TRUE(lines.empty());
   std::string message;
-  ASSERT_TRUE(settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, false, "# new\n", message))
+  ASSERT_TRUE(
+      settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, kNothingChanged, "# new\n", message))
       << message;
   EXPECT_EQ(slurp(path).rfind("# new\n", 0), 0u);
 
@@ -157,7 +173,9 @@ TEST(SettingsFileTest, AMissingFileIsMadeWithItsFolderAndALinkedFileIsReplacedTh
   settings::loadSettingsFile(link, fixture::kTable, file, lines);
   std::vector<SettingValue> values = file.parsed.values;
   values[0] = {0, 0};
-  ASSERT_TRUE(settings::saveSettingsFile(file, fixture::kTable, values, true, "#\n", message)) << message;
+  ASSERT_TRUE(settings::saveSettingsFile(file, fixture::kTable, values, changes(file.parsed.values, values), "#\n",
+                                         message))
+      << message;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(slurp(kept).rfind("mip_mode = off\n", 0), 0u) << slurp(kept);
 }
@@ -171,7 +189,8 @@ TEST(SettingsFileTest, AFolderThatCannotBeMadeIsOneMessage) {
   settings::loadSettingsFile(path, fixture::kTable, file, lines);
   EXPECT_TRUE(lines.empty());
   std::string message;
-  EXPECT_FALSE(settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, false, "#\n", message));
+  EXPECT_FALSE(
+      settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, kNothingChanged, "#\n", message));
   EXPECT_NE(message.find("cannot save the settings to " + path), std::string::npos) << message;
   EXPECT_EQ(message.find('\n'), std::string::npos);
 }
@@ -190,7 +209,10 @@ TEST(SettingsFileTest, WritersAtTheSameTimeLeaveOneWholeFile) {
     values[2] = {fps, 0};
     std::string message;
     for (int i = 0; i < 200; ++i) {
-      if (!settings::saveSettingsFile(file, fixture::kTable, values, true, "# whole\n", message)) ++faults;
+      if (!settings::saveSettingsFile(file, fixture::kTable, values, changes(file.parsed.values, values), "# whole\n",
+                                      message)) {
+        ++faults;
+      }
     }
   };
   std::thread reader([&] {
@@ -213,6 +235,142 @@ TEST(SettingsFileTest, WritersAtTheSameTimeLeaveOneWholeFile) {
   reader.join();
   EXPECT_EQ(faults.load(), 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// A walk that changed nothing does not write: not even a file the walk
+// would write differently (an empty one, one without a final line end, with
+// a byte-order mark or CRLF, with faulty lines) is touched. A hard link made
+// beforehand still names the same file afterwards only if it was not
+// replaced.
+TEST(SettingsFileTest, AWalkThatChangedNothingLeavesTheFileByteForByteAndInodeForInode) {
+  const std::string files[] = {
+      "",
+      "mip_mode = 1",
+      "\xEF\xBB\xBFmip_mode = 1\r\nwalls = off\r\n",
+      "# mine\nwalls = purple\nfog = on\n",
+      "mip_mode = 2\nwalls = on\nfps_limit = 0\nwindow_size = 1280x960\n[keys]\nforward = 38\n",
+  };
+  for (const std::string& text : files) {
+    SCOPED_TRACE(text);
+    fixture::TempDir dir;
+    const std::string path = dir.file("vantorel.conf");
+    put(path, text);
+    fs::create_hard_link(path, dir.file("witness"));
+    settings::SettingsFile file;
+    std::vector<std::string> lines;
+    settings::loadSettingsFile(path, fixture::kTable, file, lines);
+    ASSERT_EQ(file.state, FileState::kRead);
+    std::string message;
+    EXPECT_TRUE(settings::saveSettingsFile(file, fixture::kTable, file.parsed.values, kNothingChanged, "# new\n",
+                                           message))
+        << message;
+    EXPECT_EQ(slurp(path), text);
+    EXPECT_TRUE(fs::equivalent(path, dir.file("witness"))) << "the file was replaced";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  }
+}
+
+// At exit the file is read again and given only what this walk changed, so
+// that what was written into it meanwhile (by hand, or by another walk
+// ending first) stays.
+TEST(SettingsFileTest, AtExitTheFileIsReadAgainSoEditsMadeDuringTheWalkAndOtherWalksChangesStay) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("vantorel.conf");
+  put(path, "# mine\nmip_mode = 1\nwalls = on\n");
+  settings::SettingsFile first;
+  settings::SettingsFile second;
+  std::vector<std::string> lines;
+  settings::loadSettingsFile(path, fixture::kTable, first, lines);
+  settings::loadSettingsFile(path, fixture::kTable, second, lines);
+
+  put(path, "# mine, edited\nmip_mode = 1\nwalls = off\n[keys]\nforward = 40\n");  // while both walk
+
+  std::vector<SettingValue> firstAtEnd = first.parsed.values;  // walls still on, as it started
+  firstAtEnd[2] = {60, 0};
+  std::string message;
+  ASSERT_TRUE(settings::saveSettingsFile(first, fixture::kTable, firstAtEnd, changes(first.parsed.values, firstAtEnd),
+                                         "#\n", message))
+      << message;
+  EXPECT_EQ(slurp(path),
+            "# mine, edited\nmip_mode = 1\nwalls = off\n# frames per second, 0 = no limit (0 to 1000)\n"
+            "fps_limit = 60\n[keys]\nforward = 40\n");
+
+  std::vector<SettingValue> secondAtEnd = second.parsed.values;
+  secondAtEnd[0] = {0, 0};
+  ASSERT_TRUE(settings::saveSettingsFile(second, fixture::kTable, secondAtEnd,
+                                         changes(second.parsed.values, secondAtEnd), "#\n", message))
+      << message;
+  EXPECT_EQ(slurp(path),
+            "# mine, edited\nmip_mode = off\nwalls = off\n# frames per second, 0 = no limit (0 to 1000)\n"
+            "fps_limit = 60\n[keys]\nforward = 40\n");
+
+  // A change the file already holds writes nothing.
+  fs::create_hard_link(path, dir.file("witness"));
+  ASSERT_TRUE(settings::saveSettingsFile(second, fixture::kTable, secondAtEnd,
+                                         changes(second.parsed.values, secondAtEnd), "#\n", message))
+      << message;
+  EXPECT_TRUE(fs::equivalent(path, dir.file("witness")));
+
+  // A walk that started without a file meets the one another walk made.
+  const std::string made = dir.file("made.conf");
+  settings::SettingsFile late;
+  settings::loadSettingsFile(made, fixture::kTable, late, lines);
+  ASSERT_EQ(late.state, FileState::kMissing);
+  put(made, "walls = off\n");
+  std::vector<SettingValue> lateAtEnd = late.parsed.values;
+  lateAtEnd[2] = {30, 0};
+  ASSERT_TRUE(settings::saveSettingsFile(late, fixture::kTable, lateAtEnd, changes(late.parsed.values, lateAtEnd),
+                                         "#\n", message))
+      << message;
+  EXPECT_EQ(slurp(made), "walls = off\n# frames per second, 0 = no limit (0 to 1000)\nfps_limit = 30\n");
+
+  // A file that became something else meanwhile is left alone, in one line.
+  fs::remove(made);
+  fs::create_directory(made);
+  EXPECT_FALSE(settings::saveSettingsFile(late, fixture::kTable, lateAtEnd, changes(late.parsed.values, lateAtEnd),
+                                          "#\n", message));
+  EXPECT_EQ(message, "the settings are not saved: " + made + " is a folder, not a settings file now");
+  EXPECT_TRUE(fs::is_directory(made));
+}
+
+// Walks that end at the same moment, each having changed another setting:
+// they read and replace the file in turn, so every change is in it.
+TEST(SettingsFileTest, WalksEndingAtOnceEachKeepTheirChange) {
+  const SettingValue changedTo[] = {{0, 0}, {0, 0}, {60, 0}, {800, 600}, {87, 0}};
+  constexpr size_t kWalks = sizeof changedTo / sizeof changedTo[0];
+  ASSERT_EQ(kWalks, fixture::kTable.count);
+  for (int round = 0; round < 10; ++round) {
+    fixture::TempDir dir;
+    const std::string path = dir.file("vantorel.conf");
+    put(path, "mip_mode = 1\nwalls = on\nfps_limit = 0\nwindow_size = 640x480\n[keys]\nforward = 38\n");
+    std::vector<settings::SettingsFile> walks(kWalks);
+    std::vector<std::string> lines;
+    for (settings::SettingsFile& walk : walks) settings::loadSettingsFile(path, fixture::kTable, walk, lines);
+    std::atomic<bool> go{false};
+    std::atomic<int> faults{0};
+    std::vector<std::thread> ends;
+    for (size_t i = 0; i < kWalks; ++i) {
+      ends.emplace_back([&, i] {
+        std::vector<SettingValue> atEnd = walks[i].parsed.values;
+        atEnd[i] = changedTo[i];
+        while (!go) std::this_thread::yield();
+        std::string message;
+        if (!settings::saveSettingsFile(walks[i], fixture::kTable, atEnd, changes(walks[i].parsed.values, atEnd),
+                                        "#\n", message)) {
+          ++faults;
+        }
+      });
+    }
+    go = true;
+    for (std::thread& end : ends) end.join();
+    EXPECT_EQ(faults.load(), 0);
+    settings::ParsedSettings parsed;
+    ASSERT_TRUE(settings::parseSettingsText(slurp(path), fixture::kTable, parsed));
+    for (size_t i = 0; i < kWalks; ++i) {
+      EXPECT_EQ(parsed.values[i], changedTo[i]) << "round " << round << ", entry " << i;
+    }
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -109,9 +109,13 @@ TEST(SettingsTextTest, ARewriteChangesOnlyTheLinesOfChangedValues) {
     SettingValue to;
     const char* after;
   } cases[] = {
-      // Nothing changed: every line as it was, unknown ones included.
+      // Nothing changed: every line as it was, unknown ones included, and
+      // a last line without an end stays so.
       {"# mine\nmip_mode = 1\nspeed = 3\n[keys]\nforward = 40\n[sound]\nvolume = 9", -1, {},
-       "# mine\nmip_mode = 1\nspeed = 3\n[keys]\nforward = 40\n[sound]\nvolume = 9\n"},
+       "# mine\nmip_mode = 1\nspeed = 3\n[keys]\nforward = 40\n[sound]\nvolume = 9"},
+      {"mip_mode = 1", 0, {0, 0}, "mip_mode = off"},
+      // A line after it gives it its end.
+      {"mip_mode = 1", 1, {0, 0}, "mip_mode = 1\n# walls drawn (on or off)\nwalls = off\n"},
       // A changed setting the file lacks goes after the last line of its section.
       {"# mine\nmip_mode = 1\nspeed = 3\n[keys]\nforward = 40\n", 2, {25, 0},
        "# mine\nmip_mode = 1\nspeed = 3\n# frames per second, 0 = no limit (0 to 1000)\nfps_limit = 25\n"
@@ -134,6 +138,53 @@ TEST(SettingsTextTest, ARewriteChangesOnlyTheLinesOfChangedValues) {
     std::vector<SettingValue> values = parsed.values;
     if (c.changed >= 0) values[c.changed] = c.to;
     EXPECT_EQ(settings::composeSettingsText(parsed, fixture::kTable, values, "# heading\n"), c.after);
+  }
+}
+
+// How the user's editor wrote the file stays: a UTF-8 byte-order mark is
+// skipped when read (the first line counts, without an invisible character
+// in any message) and written again; CRLF line ends are kept for the lines
+// read, and new and changed lines get them too.
+TEST(SettingsTextTest, AByteOrderMarkAndTheLineEndsOfTheFileAreKept) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string before;
+    int changed;  // table entry changed
+    SettingValue to;
+    std::string after;
+  } cases[] = {
+      {mark + "mip_mode = 1\nwalls = on\n", 1, {0, 0}, mark + "mip_mode = 1\nwalls = off\n"},
+      {mark + "mip_mode = 1\n", 2, {60, 0},
+       mark + "mip_mode = 1\n# frames per second, 0 = no limit (0 to 1000)\nfps_limit = 60\n"},
+      {mark, 2, {60, 0}, ""},  // no lines: the whole file from the table, after its mark
+      {"mip_mode = 1\r\n# mine\r\nwalls = on\r\n", 1, {0, 0}, "mip_mode = 1\r\n# mine\r\nwalls = off\r\n"},
+      {"mip_mode = 1\r\n", 2, {60, 0},
+       "mip_mode = 1\r\n# frames per second, 0 = no limit (0 to 1000)\r\nfps_limit = 60\r\n"},
+      {"mip_mode = 1\r\n", 4, {87, 0},
+       "mip_mode = 1\r\n\r\n[keys]\r\n# key code of forward (0 to 255)\r\nforward = 87\r\n"},
+      {mark + "walls = on\r\nmip_mode = 1", 2, {60, 0},
+       mark + "walls = on\r\nmip_mode = 1\r\n# frames per second, 0 = no limit (0 to 1000)\r\nfps_limit = 60\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    settings::ParsedSettings parsed;
+    ASSERT_TRUE(settings::parseSettingsText(c.before, fixture::kTable, parsed));
+    EXPECT_TRUE(parsed.faults.empty()) << parsed.faults.front().what;
+    if (c.before.find("mip_mode = 1") != std::string::npos) {
+      EXPECT_EQ(parsed.values[0].number, 1);
+    }
+    std::vector<SettingValue> values = parsed.values;
+    values[c.changed] = c.to;
+    const std::string after = settings::composeSettingsText(parsed, fixture::kTable, values, "# heading\n");
+    if (c.after.empty()) {
+      EXPECT_EQ(after.rfind(mark + "# heading\n", 0), 0u) << after;
+      settings::ParsedSettings again;
+      ASSERT_TRUE(settings::parseSettingsText(after, fixture::kTable, again));
+      EXPECT_TRUE(again.faults.empty());
+      EXPECT_EQ(again.values[c.changed], c.to);
+    } else {
+      EXPECT_EQ(after, c.after);
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // SDL's virtual joysticks for the tests of the SDL back end. Each handle is
 // an open SDL_Joystick of the virtual device, through which its axes and
 // buttons are set; pulling it out detaches the device.
-#include "lib/platform/sdl/virtual_pad.h"
+#include "lib/platform/testing/virtual_pad.h"
 
 #include <SDL.h>
 

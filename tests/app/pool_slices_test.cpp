@@ -1,0 +1,67 @@
+// The display services' slices on the frame pool: at every thread count
+// each item is handed to exactly one slice, slices are never smaller than
+// their grain unless they end the range, and with the pool switched off the
+// whole range is one call on the caller's thread.
+#include "app/pool_slices.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "lib/platform/i_slices.h"
+#include "render/frame_pool.h"
+
+namespace {
+
+struct Tally {
+  std::vector<std::atomic<int>> seen;
+  std::atomic<int> calls{0};
+  std::atomic<int> undersized{0};
+  int items = 0;
+  int grain = 0;
+  explicit Tally(int count, int smallest) : seen(static_cast<size_t>(count)), items(count), grain(smallest) {}
+};
+
+void countRows(void* context, int begin, int end) {
+  auto* tally = static_cast<Tally*>(context);
+  tally->calls.fetch_add(1);
+  if (end - begin < tally->grain && end != tally->items) tally->undersized.fetch_add(1);
+  for (int i = begin; i < end; ++i) tally->seen[static_cast<size_t>(i)].fetch_add(1);
+}
+
+TEST(PoolSlices, EveryItemOnceAtEveryThreadCount) {
+  const int before = render::drawingThreads();
+  shareSlicesWithThePool(true);
+  for (const int threads : {1, 2, 8, 15}) {
+    ASSERT_TRUE(render::setDrawingThreads(threads));
+    for (const int items : {1, 15, 16, 17, 480, 2160}) {
+      for (const int grain : {1, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(items) + " items, grain " +
+                     std::to_string(grain));
+        Tally tally(items, grain);
+        platform::runSlices(items, grain, &countRows, &tally);
+        for (int i = 0; i < items; ++i) ASSERT_EQ(tally.seen[static_cast<size_t>(i)].load(), 1) << "item " << i;
+        EXPECT_EQ(tally.undersized.load(), 0);
+        if (threads == 1) {
+          EXPECT_EQ(tally.calls.load(), 1);
+        }
+      }
+    }
+  }
+  shareSlicesWithThePool(false);
+  ASSERT_TRUE(render::setDrawingThreads(8));
+  Tally alone(480, 16);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::thread::id ranOn;
+  platform::runSlices(480, 16, [&](int begin, int end) {
+    ranOn = std::this_thread::get_id();
+    countRows(&alone, begin, end);
+  });
+  EXPECT_EQ(alone.calls.load(), 1);
+  EXPECT_EQ(ranOn, caller);
+  render::setDrawingThreads(before);
+}
+
+}  // namespace
