@@ -21,6 +21,19 @@ endfunction()
 # back end of the platform seam.
 find_package(GTest)
 include(GoogleTest)
+
+# The sanitizers' builds run the same tests several times slower (under
+# ThreadSanitizer a whole demo walk takes minutes on a small machine), so
+# their bounds are scaled; a hung test still fails well before CTest's own
+# 25 minutes.
+if(VANTOREL_THREAD_SANITIZE)
+  set(VANTOREL_TEST_TIMEOUT_SCALE 4)
+elseif(VANTOREL_SANITIZE)
+  set(VANTOREL_TEST_TIMEOUT_SCALE 2)
+else()
+  set(VANTOREL_TEST_TIMEOUT_SCALE 1)
+endif()
+math(EXPR VANTOREL_GTEST_TIMEOUT "120 * ${VANTOREL_TEST_TIMEOUT_SCALE}")
 function(vantorel_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -29,7 +42,7 @@ function(vantorel_test target)
   vantorel_warnings(${target})
   # No test sees the user's own settings or pictures: the folders of this
   # build's test home, which hold nothing the tests rely on.
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${VANTOREL_GTEST_TIMEOUT}
     ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config"
     ENVIRONMENT_MODIFICATION "HOME=set:${PROJECT_BINARY_DIR}/test-home;XDG_PICTURES_DIR=set:${PROJECT_BINARY_DIR}/test-home/pictures")
 endfunction()
@@ -42,6 +55,7 @@ function(vantorel_command_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${VANTOREL_TEST_TIMEOUT_SCALE}")
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/config;HOME=${PROJECT_BINARY_DIR}/test-home;XDG_PICTURES_DIR=${PROJECT_BINARY_DIR}/test-home/pictures")
