@@ -2,7 +2,7 @@
 // the page's canvas. A present swizzles the visible surface's XRGB pixels
 // into RGBA bytes and hands them to the canvas's putImageData; the canvas's
 // drawing buffer takes the frame's size and the page's style scales it to
-// the element. The browser cannot change the screen's mode, so a mode is
+// the element. A timedemo's frames are put on it once per animation frame. The browser cannot change the screen's mode, so a mode is
 // only the frame's size.
 #include <emscripten.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/platform/display_core.h"
+#include "lib/platform/web/page.h"
 
 namespace platform {
 namespace {
@@ -43,6 +44,15 @@ EM_JS(void, vantorelPutFrame, (const void* bytes, int width, int height), {
   if (Module['framePresented']) Module['framePresented']();
 });
 
+// Whether the browser has shown an animation frame since the last frame was
+// put on the canvas; a frame put before that would never be seen.
+EM_JS(int, vantorelFrameDue, (void), {
+  if (Module.frameDue === false) return 0;
+  Module.frameDue = false;
+  requestAnimationFrame(function() { Module.frameDue = true; });
+  return 1;
+});
+
 namespace display_backend {
 
 bool failsNow(DisplayOperation /*operation*/) { return false; }
@@ -63,6 +73,10 @@ void restoreDisplayMode(DisplayDevice& /*device*/) {}
 
 void present(DisplayDevice& /*device*/, const DisplaySurface& visible, bool /*flipped*/, bool /*waitForRetrace*/) {
   if (visible.bytesPerPixel != 4 || visible.pixels == nullptr) return;
+  // Frames drawn faster than the browser shows them (a timedemo) reach the
+  // canvas once per animation frame; each put would otherwise make the
+  // canvas copy the frame the compositor still holds.
+  if (web::framesAsFastAsPossible() && vantorelFrameDue() == 0) return;
   const size_t width = static_cast<size_t>(visible.width);
   const size_t count = width * static_cast<size_t>(visible.height);
   if (rgba.size() < count) rgba.resize(count);

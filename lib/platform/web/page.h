@@ -27,6 +27,10 @@ void walkShown();
 // Whether the pointer is locked to the canvas (the mouse turns the view).
 bool pointerLocked();
 
+// Whether the page's frames run as fast as the browser lets them (a
+// timedemo) rather than once per animation frame.
+bool framesAsFastAsPossible();
+
 // Asks for full screen (the canvas element) or to leave it; the browser
 // grants it in the next input event's handler.
 void requestFullscreen(bool on);

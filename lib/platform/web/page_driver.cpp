@@ -9,6 +9,7 @@
 namespace platform {
 namespace {
 
+bool asFastAsPossible = false;
 bool (*pageFrame)(void*) = nullptr;
 void* pageFrameData = nullptr;
 void (*pageRestart)() = nullptr;
@@ -16,18 +17,26 @@ void (*pageRestart)() = nullptr;
 void runOneFrame() {
   if (pageFrame != nullptr && pageFrame(pageFrameData)) return;
   pageFrame = nullptr;
+  asFastAsPossible = false;
   emscripten_cancel_main_loop();
 }
 
 }  // namespace
 
-void runPageFrames(bool (*frame)(void* data), void* data, bool asFastAsPossible) {
+namespace web {
+
+bool framesAsFastAsPossible() { return asFastAsPossible; }
+
+}  // namespace web
+
+void runPageFrames(bool (*frame)(void* data), void* data, bool fast) {
+  asFastAsPossible = fast;
   pageFrame = frame;
   pageFrameData = data;
   // No simulated infinite loop: the caller returns normally, and the
   // browser calls the frames from then on.
   emscripten_set_main_loop(runOneFrame, 0, 0);
-  if (asFastAsPossible) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+  if (fast) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
 bool restoreFileFromBrowser(const std::string& key, const std::string& path) {
