@@ -118,19 +118,22 @@ void putThousandths(MainLoop& loop, SettingValue value) {
 
 template <auto Member>
 constexpr WalkSetting aSwitch(SettingSpec spec) {
-  return {spec, &readSwitch<Member>, &putSwitch<Member>};
+  return {.spec = spec, .read = &readSwitch<Member>, .put = &putSwitch<Member>};
 }
 template <auto Member>
 constexpr WalkSetting aNumber(SettingSpec spec) {
-  return {spec, &readNumber<Member>, &putNumber<Member>};
+  return {.spec = spec, .read = &readNumber<Member>, .put = &putNumber<Member>};
 }
 template <auto Member>
 constexpr WalkSetting aFraction(SettingSpec spec) {
-  return {spec, &readThousandths<Member>, &putThousandths<Member>};
+  return {.spec = spec, .read = &readThousandths<Member>, .put = &putThousandths<Member>};
+}
+// A setting the start-up opens the window or the display with: read from
+// the running walk, put by the entry alone.
+constexpr WalkSetting forTheStart(SettingSpec spec, SettingValue (*read)(const MainLoop&)) {
+  return {.spec = spec, .read = read, .put = nullptr};
 }
 
-// The settings the start-up opens the window and the display with: read
-// from the running walk, put by the entry alone.
 SettingValue readFullscreen(const MainLoop&) { return {window.fullscreen ? 1 : 0, 0}; }
 SettingValue readWindowSize(const MainLoop&) { return {window.windowedWidth, window.windowedHeight}; }
 
@@ -169,10 +172,10 @@ void bindKey(MainLoop& loop, SettingValue value) {
 
 template <int A>
 constexpr WalkSetting keySetting() {
-  return {{.section = "keys", .key = walk::kActions[A].name, .kind = SettingKind::kNamed, .minimum = 0,
+  return {.spec = {.section = "keys", .key = walk::kActions[A].name, .kind = SettingKind::kNamed, .minimum = 0,
            .maximum = 255, .names = nullptr, .nameCount = 0, .defaultValue = {walk::kActions[A].defaultKey, 0},
            .comment = "", .parseName = &keyOfName, .formatName = &nameOfKey, .namedValues = kKeyNames},
-          &boundKey<A>, &bindKey<A>};
+          .read = &boundKey<A>, .put = &bindKey<A>};
 }
 template <int... A>
 constexpr std::array<WalkSetting, sizeof...(A)> keySettings(std::integer_sequence<int, A...>) {
@@ -181,11 +184,12 @@ constexpr std::array<WalkSetting, sizeof...(A)> keySettings(std::integer_sequenc
 
 // The settings at the top of the file, in the order they are written.
 const WalkSetting kTopSettings[] = {
-    {oneOf("display_mode", walk::kDisplayModeNames.data(), walk::kDisplayModeNames.size(), walk::kStartDisplayMode,
-           "display mode: a 4:3 mode (F1 to F4, F11, F12) or the size of the window or screen (F5)"),
-     &readNumber<&Game::displayMode>, nullptr},
-    {onOff("fullscreen", true, "the whole screen, or a window (Alt+Enter)"), &readFullscreen, nullptr},
-    {size("window_size", 320, 16384, 1280, 960, "the window's inner size"), &readWindowSize, nullptr},
+    forTheStart(oneOf("display_mode", walk::kDisplayModeNames.data(), walk::kDisplayModeNames.size(),
+                      walk::kStartDisplayMode,
+                      "display mode: a 4:3 mode (F1 to F4, F11, F12) or the size of the window or screen (F5)"),
+                &readNumber<&Game::displayMode>),
+    forTheStart(onOff("fullscreen", true, "the whole screen, or a window (Alt+Enter)"), &readFullscreen),
+    forTheStart(size("window_size", 320, 16384, 1280, 960, "the window's inner size"), &readWindowSize),
     aNumber<&Game::mipMode>(oneOf("mip_mode", kMipNames, std::size(kMipNames), 2, "MIP-mapping (key M)")),
     aNumber<&Game::bilinearMode>(
         oneOf("bilinear", kBilinearNames, std::size(kBilinearNames), 1, "bilinear filtering (key L)")),
@@ -197,8 +201,9 @@ const WalkSetting kTopSettings[] = {
     aSwitch<&MainLoop::flipMode>(onOff("flip", false, "present by flip, in step with the display (key S)")),
     aNumber<&MainLoop::fpsLimit>(
         wholeNumber("fps_limit", 0, 1000, 0, "the most frames per second when presenting by copy, 0 for no limit")),
-    {wholeNumber("threads", 0, render::FramePool::kMaxThreads, 0, kThreadsComment.c_str()),
-     &readNumber<&MainLoop::drawingThreads>, &putThreads},
+    {.spec = wholeNumber("threads", 0, render::FramePool::kMaxThreads, 0, kThreadsComment.c_str()),
+     .read = &readNumber<&MainLoop::drawingThreads>,
+     .put = &putThreads},
     aFraction<&MouseTurn::sensitivity>(decimal(
         "mouse_sensitivity", walk::kMouseSensitivity,
         "mouse counts are multiplied by this before they turn the view (1: as the counts come)")),

@@ -740,20 +740,55 @@ TEST_F(Demos, TheShippedWalkPlaysAsBefore) {
   EXPECT_EQ(play(second, false), pictures);
 }
 
+// Under ThreadSanitizer a frame costs some forty times as much: there the
+// walk's first kFramesUnderThreadSanitizer frames are played, elsewhere the
+// whole walk.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kWholeWalk = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kWholeWalk = false;
+#else
+constexpr bool kWholeWalk = true;
+#endif
+#else
+constexpr bool kWholeWalk = true;
+#endif
+constexpr size_t kFramesUnderThreadSanitizer = 600;
+
 // The shipped walk, every frame of it, shows the pictures it always showed:
-// one hash over all of them, as this program drew them when the hash was
-// taken. A change to any pixel rule, start setting, default key or display
-// mode the walk goes through shows here.
+// one hash over all of them (and one over the first 600), as this
+// program drew them when the hashes were taken. A change to any pixel rule,
+// start setting, default key or display mode the walk goes through shows
+// here.
 TEST_F(Demos, TheShippedWalkShowsTheSamePicturesThroughout) {
-  const std::vector<PresentedPicture> pictures =
-      play(VANTOREL_WALK_DEMO, false, nullptr, nullptr, nullptr, presentedPictureByWords, 6000);
-  ASSERT_EQ(pictures.size(), 5650u);
-  uint64_t all = 14695981039346656037ull;
-  std::set<std::pair<int, int>> sizes;
-  for (const PresentedPicture& picture : pictures) {
-    all = (all ^ picture.hash) * 1099511628211ull;
-    sizes.insert({picture.width, picture.height});
+  std::string path = VANTOREL_WALK_DEMO;
+  if (!kWholeWalk) {
+    demo::Demo walk;
+    ASSERT_TRUE(demo::readDemoFile(VANTOREL_WALK_DEMO, walk)) << errorSink.lastMessage();
+    walk.frames.resize(kFramesUnderThreadSanitizer);
+    path = dir.file("first.demo");
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(path.c_str(), walk.start));
+    for (const demo::DemoFrame& frame : walk.frames) {
+      ASSERT_TRUE(writer.addFrame(frame.stepNanoseconds, frame.mouseX, &walk.messages[frame.firstMessage],
+                                  frame.messageCount));
+    }
+    ASSERT_TRUE(writer.close());
   }
+  const std::vector<PresentedPicture> pictures =
+      play(path, false, nullptr, nullptr, nullptr, presentedPictureByWords, 6000);
+  ASSERT_EQ(pictures.size(), kWholeWalk ? 5650u : kFramesUnderThreadSanitizer);
+  uint64_t all = 14695981039346656037ull;
+  uint64_t first = all;
+  std::set<std::pair<int, int>> sizes;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    all = (all ^ pictures[i].hash) * 1099511628211ull;
+    if (i < kFramesUnderThreadSanitizer) first = all;
+    sizes.insert({pictures[i].width, pictures[i].height});
+  }
+  EXPECT_EQ(first, 7507426339947223445u);
+  if (!kWholeWalk) return;
   for (const std::pair<int, int>& mode : {std::pair{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 960}}) {
     EXPECT_EQ(sizes.count(mode), 1u) << mode.first << "x" << mode.second;
   }

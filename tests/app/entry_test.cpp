@@ -216,7 +216,10 @@ TEST_F(Entry, CommandLineSettingsHoldForTheRunAndAreNotSaved) {
                                 "--window", "1000x700"};
     ASSERT_TRUE(parseProgramOptions(static_cast<int>(std::size(argv)), argv, options, problem)) << problem;
 
+    // What the run leaves in the globals, put back for the tests after it.
     const int threadsBefore = render::drawingThreads();
+    const int32_t windowedWidth = window.windowedWidth;
+    const int32_t windowedHeight = window.windowedHeight;
     int threadsDuringTheWalk = 0;
     bool fullscreenDuringTheWalk = true;
     const auto previousFolder = std::filesystem::current_path();
@@ -238,6 +241,8 @@ TEST_F(Entry, CommandLineSettingsHoldForTheRunAndAreNotSaved) {
     }
     std::filesystem::current_path(previousFolder);
     render::setDrawingThreads(threadsBefore);
+    window.windowedWidth = windowedWidth;
+    window.windowedHeight = windowedHeight;
     ASSERT_EQ(status, 0);
     EXPECT_EQ(threadsDuringTheWalk, 3);
     EXPECT_FALSE(fullscreenDuringTheWalk);

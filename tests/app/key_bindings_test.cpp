@@ -15,6 +15,7 @@
 #include "app/settings_table.h"
 #include "lib/platform/keymap.h"
 #include "lib/settings/settings_file.h"
+#include "lib/walk/actions.h"
 #include "tests/app/app_fixture.h"
 #include "tests/lib/image/temp_dir.h"
 
@@ -172,10 +173,10 @@ struct Seen {
   Outcome outcome = Outcome::running;
 };
 
-// Every action bound to a key that is no action's default, pressed through
-// the scripted events: the new key does what the action does, and the old
-// default key no longer does it (leave's Escape always leaves, so it has no
-// such check). One row per action.
+// Every action of the walk's action table bound to a key that is no
+// action's default, pressed through the scripted events: the new key does
+// what the action does, and the old default key no longer does it (leave's
+// Escape always leaves, so it has no such check). One row per action.
 class EveryActionProgram : public BoundProgram {
  protected:
   void SetUp() override {
@@ -267,23 +268,33 @@ TEST_F(EveryActionProgram, EachActionFollowsItsKeyAndLeavesItsDefault) {
       {Action::leave, false, [](const Seen&, const Seen& a) { return a.outcome == Outcome::ended; }},
       {Action::screenshot, false, [](const Seen& b, const Seen& a) { return a.screenshots == b.screenshots + 1; }},
   };
-  // One row per action, in the order of the actions.
-  ASSERT_EQ(std::size(rows), static_cast<size_t>(kActionCount));
-  for (int i = 0; i < kActionCount; ++i) ASSERT_EQ(rows[i].action, static_cast<Action>(i)) << actionName(rows[i].action);
+  // One row per entry of the walk's action table.
+  const auto rowOf = [&rows](walk::Action action) -> const Row* {
+    for (const Row& row : rows) {
+      if (row.action == action) return &row;
+    }
+    return nullptr;
+  };
+  ASSERT_EQ(std::size(rows), std::size(walk::kActions));
 
   // Letters and digits that are no action's default key, one per action.
-  const KeyBindings defaults;
-  KeyBindings rebound;
   std::string freeKeys;
   for (const char key : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
-    Action taken;
-    if (!defaults.actionOf(static_cast<uint32_t>(key), taken)) freeKeys += key;
+    bool taken = false;
+    for (const walk::ActionEntry& entry : walk::kActions) taken = taken || entry.defaultKey == static_cast<uint8_t>(key);
+    if (!taken) freeKeys += key;
   }
-  ASSERT_GE(freeKeys.size(), static_cast<size_t>(kActionCount));
-  for (int i = 0; i < kActionCount; ++i) rebound.keys[i] = static_cast<uint32_t>(freeKeys[static_cast<size_t>(i)]);
+  ASSERT_GE(freeKeys.size(), std::size(walk::kActions));
+  KeyBindings rebound;
+  for (const walk::ActionEntry& entry : walk::kActions) {
+    rebound.keys[walk::indexOf(entry.action)] = static_cast<uint32_t>(freeKeys[walk::indexOf(entry.action)]);
+  }
 
-  for (const Row& row : rows) {
-    SCOPED_TRACE(actionName(row.action));
+  for (const walk::ActionEntry& entry : walk::kActions) {
+    SCOPED_TRACE(entry.name);
+    const Row* found = rowOf(entry.action);
+    ASSERT_NE(found, nullptr) << "no row";
+    const Row& row = *found;
     TearDown();
     SetUp();
     loop->bindings = rebound;
@@ -295,7 +306,7 @@ TEST_F(EveryActionProgram, EachActionFollowsItsKeyAndLeavesItsDefault) {
     ASSERT_EQ(loop->pass(), Outcome::running);
     const Seen start = seen(Outcome::running);
     if (row.action != Action::leave) {
-      const Seen byDefault = press(defaults.key(row.action), row.held);
+      const Seen byDefault = press(entry.defaultKey, row.held);
       EXPECT_FALSE(row.happened(start, byDefault)) << "the default key still acts";
       ASSERT_EQ(byDefault.outcome, Outcome::running);
     }

@@ -2,7 +2,8 @@
 // with the project's demo writer: in the first format version an empty
 // walk, a short walk with every kind of message, and one with an unusual
 // start; in the second a walk with other keys and sensitivity and pads, and
-// one that starts in the desktop mode and takes new sizes.
+// one that starts in the desktop mode and takes new sizes; in the third a
+// walk with pad presses, some with the state unchanged.
 #include <cstdio>
 #include <string>
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   {
     demo::DemoWriter writer;
     demo::DemoStart start;
+    start.version = 2;
     start.mouseSensitivity = 2500;
     start.padDeadZone = 150;
     start.keys[0] = 'W';
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
   {
     demo::DemoWriter writer;
     demo::DemoStart start;
+    start.version = 2;
     start.desktopMode = true;
     start.width = 1920;
     start.height = 1080;
@@ -74,6 +77,23 @@ int main(int argc, char** argv) {
     ok = writer.addFrame(16'000'000, 0, &keys[0], 1, pad, {1000, 700}) && ok;  // unchanged: no size record
     ok = writer.addFrame(16'000'000, -1, &keys[1], 1, pad, {16, 16384}) && ok;
     ok = writer.addFrame(0, 0, nullptr, 0, {}, {1920, 1080}) && writer.close() && ok;
+  }
+  {
+    demo::DemoWriter writer;
+    demo::DemoStart start;
+    start.version = 3;
+    platform::GamepadState pad;
+    ok = writer.open((dir + "/presses.demo").c_str(), start) && ok;
+    pad.buttons = 1u << platform::kPadStart;
+    pad.pressed = 1u << platform::kPadStart;
+    ok = writer.addFrame(16'000'000, 0, nullptr, 0, pad) && ok;  // pressed and held
+    pad.pressed = 0;
+    ok = writer.addFrame(16'000'000, 0, nullptr, 0, pad) && ok;  // held: no record
+    pad.pressed = 1u << platform::kPadBack | 1u << platform::kPadA;
+    ok = writer.addFrame(16'000'000, 0, nullptr, 0, pad, {}) && ok;  // tapped: a press record alone
+    pad = platform::GamepadState{};
+    pad.pressed = 1u << platform::kPadStart;
+    ok = writer.addFrame(0, 0, nullptr, 0, pad) && writer.close() && ok;  // let go, and tapped again
   }
   return ok ? 0 : 1;
 }

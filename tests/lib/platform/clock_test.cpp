@@ -1,8 +1,14 @@
 // The clocks: the counter and tick count follow the fake clock when it is on
-// and the monotonic clock otherwise; the real clock and the sleep ignore it.
+// and the monotonic clock otherwise; the real clock and the sleep ignore it,
+// and follow the headless back end's settable real clock instead.
 #include "lib/platform/i_clock.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lib/platform/headless/headless_clock.h"
+#include "lib/platform/headless/headless_events.h"
 
 namespace {
 
@@ -44,4 +50,32 @@ TEST_F(FakeClock, TheRealClockAndTheSleepIgnoreIt) {
   platform::sleepNanoseconds(2'000'000);
   EXPECT_GE(platform::realClockNanoseconds() - before, 2'000'000);
   EXPECT_EQ(platform::queryPerformanceCounter(), 0);
+}
+
+// Set, it moves only when slept (at once, each sleep recorded) and by its
+// step per reading; the fake clock goes its own way; resetting the events
+// gives the system's clock back.
+TEST(SettableRealClock, MovesOnlyBySleepsAndReadingsAndIsRecorded) {
+  namespace headless = platform::headless;
+  headless::useSettableRealClock(true);
+  headless::setSettableRealClockNanoseconds(1'000);
+  EXPECT_EQ(platform::realClockNanoseconds(), 1'000);
+  EXPECT_EQ(platform::realClockNanoseconds(), 1'000);
+  headless::setRealClockStepPerReading(10);
+  EXPECT_EQ(platform::realClockNanoseconds(), 1'000);
+  EXPECT_EQ(platform::realClockNanoseconds(), 1'010);
+  platform::sleepNanoseconds(5'000'000'000);  // no real wait
+  platform::sleepNanoseconds(0);              // nothing, and not recorded
+  platform::sleepNanoseconds(-3);
+  EXPECT_EQ(platform::realClockNanoseconds(), 5'000'001'020);
+  EXPECT_EQ(headless::sleepsTaken(), (std::vector<int64_t>{5'000'000'000}));
+  EXPECT_EQ(headless::realClockReadings(), 5u);
+  EXPECT_FALSE(platform::fakeClockInUse());
+
+  headless::resetEvents();
+  EXPECT_TRUE(headless::sleepsTaken().empty());
+  const int64_t before = platform::realClockNanoseconds();
+  platform::sleepNanoseconds(2'000'000);
+  EXPECT_GE(platform::realClockNanoseconds() - before, 2'000'000);
+  EXPECT_TRUE(headless::sleepsTaken().empty());
 }
