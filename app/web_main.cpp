@@ -88,7 +88,7 @@ void startRun(const ProgramOptions& options, bool withDemo) {
   auto* run = new PageRun;
   run->options = options;
   if (withDemo) {
-    run->timed = options.playFile.empty();
+    run->timed = !options.timedemoFile.empty();
     run->demoPath = run->timed ? options.timedemoFile : options.playFile;
   }
   if (!run->demoPath.empty()) {

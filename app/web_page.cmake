@@ -17,7 +17,7 @@ target_link_options(vantorel-page PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[FS]
   -sEXPORTED_FUNCTIONS=[_main,_vantorelRestartWalk,_vantorelShowCamera]
-  -sINCOMING_MODULE_JS_API=[arguments,canvas,print,printErr,preRun,onRuntimeInitialized,locateFile,setStatus,monitorRunDependencies,walkPaused,walkEnded,walkError,framePresented,noInitialRun,poolSize]
+  -sINCOMING_MODULE_JS_API=[arguments,canvas,print,printErr,preRun,onRuntimeInitialized,locateFile,setStatus,monitorRunDependencies,walkPaused,walkEnded,walkError,framePresented,framePassed,noInitialRun,poolSize]
   "SHELL:--preload-file ${VANTOREL_WEB_DATA}@/")
 if(VANTOREL_WEB_THREADS)
   # Workers made before main runs: a thread started later from the page's

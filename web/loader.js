@@ -32,6 +32,7 @@
     started: performance.now(),
     firstFrame: 0,
     frames: 0,
+    passes: 0,
     paused: false,
     ended: null,
     out: [],
@@ -125,6 +126,7 @@
       FS.writeFile('/user/' + file.name, bytes);
     }],
     onRuntimeInitialized: function () { show(''); },
+    framePassed: function () { state.passes++; },
     framePresented: function () {
       if (state.frames++ === 0) state.firstFrame = performance.now() - state.started;
     },

@@ -286,6 +286,22 @@ function compare(a, b, skipMarker) {
       await context.close();
     });
 
+    await test('the walk draws once per animation frame, no more', async () => {
+      const { page, context } = await openPage(browser, isolated.url, '?mode=640x480&no-config');
+      const counts = await page.evaluate(() => new Promise((resolve) => {
+        const first = window.vantorelPage.passes;
+        let animationFrames = 0;
+        const tick = () => { ++animationFrames; requestAnimationFrame(tick); };
+        requestAnimationFrame(tick);
+        setTimeout(() => resolve({ frames: window.vantorelPage.passes - first, animationFrames }), 1000);
+      }));
+      if (counts.frames < 5) throw new Error('only ' + counts.frames + ' frames in a second');
+      if (counts.frames > counts.animationFrames + 2) {
+        throw new Error(counts.frames + ' frames in ' + counts.animationFrames + ' animation frames');
+      }
+      await context.close();
+    });
+
     await test('keys walk, the locked mouse turns, the panel toggles, Escape pauses, a click resumes', async () => {
       const { page, context } = await openPage(browser, isolated.url, '?mode=640x480&no-config');
       const start = await settledHash(page);

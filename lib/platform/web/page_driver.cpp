@@ -15,6 +15,7 @@ void* pageFrameData = nullptr;
 void (*pageRestart)() = nullptr;
 
 void runOneFrame() {
+  EM_ASM({ if (Module['framePassed']) Module['framePassed'](); });
   if (pageFrame != nullptr && pageFrame(pageFrameData)) return;
   pageFrame = nullptr;
   asFastAsPossible = false;
