@@ -34,6 +34,8 @@ echo "== The real window where the X server cannot share memory, and on a palett
 tests/app/real_window_shm_test.sh build/release
 echo "== Demos in the real window"
 tests/app/real_window_demo_test.sh build/release
+echo "== A level file saved while the walk runs in the real window"
+tests/app/real_window_level_test.sh build/release
 echo "== The window destroyed by another client while the program waits"
 tests/app/real_window_close_test.sh build/release
 echo "== The window, the desktop mode and the settings file in the real window"

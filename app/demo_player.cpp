@@ -28,6 +28,16 @@ bool DemoPlayer::beforeLoop(MainLoop& loop) {
     startRefused = true;
     return false;
   }
+  // The level the walk started on, from the demo: no file is read.
+  if (demo.startLevel >= 0) {
+    std::string fault;
+    if (!putDemoLevel(demo.levels[static_cast<size_t>(demo.startLevel)], name + " (start level)", loop.game, fault)) {
+      errorSink.report("%s", fault.c_str());
+      startRefused = true;
+      return false;
+    }
+  }
+  loop.levels = this;
 
   recordedSize = demo.start.desktopMode ? demo::DesktopSize{demo.start.width, demo.start.height} : demo::DesktopSize{};
   loop.desktopSizes = this;
@@ -84,6 +94,22 @@ void DemoPlayer::preparePass() {
     platform::injectGamepadState(state);
   }
   if (frame.sizeChange >= 0) recordedSize = demo.sizes[static_cast<size_t>(frame.sizeChange)];
+  passLevel = frame.levelChange;
+}
+
+bool DemoPlayer::update(Game& game) {
+  if (passLevel < 0) return false;
+  const int32_t index = passLevel;
+  passLevel = -1;
+  std::string fault;
+  // A level the walk took is one the reader took: a fault here is a damaged
+  // demo, told as such; the walk goes on as it would have on a faulty save.
+  if (!putDemoLevel(demo.levels[static_cast<size_t>(index)], name + " (level " + std::to_string(index) + ")", game,
+                    fault)) {
+    std::fprintf(stderr, "vantorel: %s\n", fault.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool DemoPlayer::desktopSize(int& width, int& height) {
@@ -125,6 +151,7 @@ void DemoPlayer::stopListening() {
 
 void DemoPlayer::afterLoop(MainLoop& loop) {
   loop.desktopSizes = nullptr;
+  if (loop.levels == this) loop.levels = nullptr;
   loop.yieldEachFrame = true;
   stopListening();
 }

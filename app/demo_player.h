@@ -18,6 +18,7 @@
 
 #include "app/demo_session.h"
 #include "app/desktop_size_source.h"
+#include "app/walk_level.h"
 #include "lib/demo/demo_reader.h"
 #include "lib/platform/i_replay.h"
 
@@ -40,9 +41,11 @@ std::string timingSummary(const std::string& path, const DemoTiming& timing);
 // Frame-time statistics of these pass durations (nanoseconds; reordered).
 DemoTiming timingOf(std::vector<int64_t>& passNanoseconds);
 
-class DemoPlayer : public DemoSession, public DesktopSizeSource {
+class DemoPlayer : public DemoSession, public DesktopSizeSource, public LevelChanges {
  public:
-  DemoPlayer(const demo::Demo& demo, bool paced) : demo(demo), paced(paced) {}
+  // name: how the demo is named in the lines about its levels (its file).
+  DemoPlayer(const demo::Demo& demo, bool paced, std::string name = "demo")
+      : demo(demo), paced(paced), name(std::move(name)) {}
   ~DemoPlayer() override;
 
   void beforeGame() override;
@@ -51,6 +54,8 @@ class DemoPlayer : public DemoSession, public DesktopSizeSource {
   // The size recorded last; none (a demo that holds no size: the window's)
   // before the first.
   bool desktopSize(int& width, int& height) override;
+  // The recorded level of the pass, put in place at its start.
+  bool update(Game& game) override;
 
   // The demo's start could not be set up (its display mode was refused):
   // nothing was played, the message is in the error sink.
@@ -78,4 +83,6 @@ class DemoPlayer : public DemoSession, public DesktopSizeSource {
   platform::GamepadState padNow;         // the recorded pad as of the pass being played
   bool listening = false;
   bool startRefused = false;
+  std::string name;
+  int32_t passLevel = -1;  // the level the pass being played puts in place
 };

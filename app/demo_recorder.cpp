@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/walk_level.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_clock.h"
 
@@ -34,7 +35,9 @@ bool DemoRecorder::beforeLoop(MainLoop& loop) {
   start = startStateOf(loop);
   takenSize = start.desktopMode ? demo::DesktopSize{start.width, start.height} : demo::DesktopSize{};
   start.clockStart = clockStart;
-  if (!writer.rewriteStart(start)) {
+  demo::DemoLevel startLevel;
+  const bool onALevel = demoLevelOf(loop.game, false, startLevel);
+  if (!writer.rewriteStart(start, onALevel ? &startLevel : nullptr)) {
     loop.desktopSizes = nullptr;
     writeFailed = true;
     return false;
@@ -48,6 +51,14 @@ bool DemoRecorder::beforeLoop(MainLoop& loop) {
   platform::setMessageWatcher(&DemoRecorder::onMessage, this);
   platform::setDrainListener(&DemoRecorder::onDrain, this);
   listening = true;
+  this->loop = &loop;
+  passLevelPut = false;
+  if (loop.liveLevels != nullptr) {
+    loop.liveLevels->onLevelPut = [this](const Game& game, bool keepCamera) {
+      // Two in one pass (a drop and a save): the one in place at its end.
+      passLevelPut = demoLevelOf(game, keepCamera, passLevel);
+    };
+  }
   return true;
 }
 
@@ -74,13 +85,15 @@ void DemoRecorder::onDrain(void* self, platform::DrainPhase phase) {
   }
   if (!recorder->writeFailed &&
       !recorder->writer.addFrame(recorder->pendingStep, recorder->passMouse, recorder->messages.data(),
-                                 recorder->messages.size(), recorder->passPad, recorder->takenSize)) {
+                                 recorder->messages.size(), recorder->passPad, recorder->takenSize,
+                                 recorder->passLevelPut ? &recorder->passLevel : nullptr)) {
     // The walk goes on; the user learns now that it is no longer recorded.
     recorder->writeFailed = true;
     std::fprintf(stderr, "vantorel: %s\n", errorSink.lastMessage());
     std::fflush(stderr);
   }
   recorder->messages.clear();
+  recorder->passLevelPut = false;
   recorder->passSizeRead = false;
   if (recorder->followRealClock) platform::setFakeClockNanoseconds(platform::realClockNanoseconds());
   const int64_t now = platform::fakeClockNanoseconds();
@@ -90,6 +103,8 @@ void DemoRecorder::onDrain(void* self, platform::DrainPhase phase) {
 
 void DemoRecorder::stopListening() {
   if (!listening) return;
+  if (loop != nullptr && loop->liveLevels != nullptr) loop->liveLevels->onLevelPut = nullptr;
+  loop = nullptr;
   platform::setMessageWatcher(nullptr, nullptr);
   platform::setDrainListener(nullptr, nullptr);
   listening = false;

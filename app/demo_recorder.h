@@ -5,6 +5,8 @@
 // dead zone) the walk began with. The recording runs on the fake clock,
 // which follows the real one from drain to drain (or is left to whoever
 // drives it, in the tests), so that a replay sees the very same readings.
+// The walk's level is kept too: the one it starts on in the header, each one
+// put in place later (a drop, a save) with the pass that took it.
 // The desktop mode takes the window's size through the recorder, read once
 // per pass and held to the sides a demo holds; each new size is recorded
 // with the pass that took it.
@@ -68,4 +70,8 @@ class DemoRecorder : public DemoSession, public DesktopSizeSource {
   bool started = false;
   bool placeFailed = false;
   bool listening = false;
+  // The level the pass put in place, for its frame.
+  demo::DemoLevel passLevel;
+  bool passLevelPut = false;
+  MainLoop* loop = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "app/demo_recorder.h"
 #include "app/entry.h"
 #include "app/run_settings.h"
+#include "app/walk_level.h"
 #include "lib/diag/error_sink.h"
 
 namespace {
@@ -52,7 +53,7 @@ int record(const ProgramOptions& options) {
 int play(const ProgramOptions& options, const std::string& path, bool timed) {
   demo::Demo demo;
   if (!demo::readDemoFile(path.c_str(), demo)) return refuse();
-  DemoPlayer player(demo, !timed);
+  DemoPlayer player(demo, !timed, path);
   RunSettings settings;
   prepareRunSettings(options, false, settings);
   const int status = runEntry(&player, settings);
@@ -68,9 +69,8 @@ int play(const ProgramOptions& options, const std::string& path, bool timed) {
   return 0;
 }
 
-}  // namespace
-
-int runProgram(const ProgramOptions& options) {
+// The walk as the options ask for it: recorded, played, timed or plain.
+int runChosen(const ProgramOptions& options) {
   if (!options.recordFile.empty()) return record(options);
   if (!options.playFile.empty()) return play(options, options.playFile, false);
   if (!options.timedemoFile.empty()) return play(options, options.timedemoFile, true);
@@ -78,3 +78,23 @@ int runProgram(const ProgramOptions& options) {
   prepareRunSettings(options, true, settings);
   return runEntry(nullptr, settings);
 }
+
+}  // namespace
+
+int runProgram(const ProgramOptions& options) {
+  // A level asked for is read whole before any window opens; a faulty one
+  // ends the program here.
+  level::Level startLevel;
+  if (!options.levelFile.empty()) {
+    std::string fault;
+    if (!level::readLevelFile(levelPathOf(options.levelFile, installedLevelsFolder()), startLevel, fault)) {
+      std::fprintf(stderr, "vantorel: %s\n", fault.c_str());
+      return 1;
+    }
+    setEntryLevel(&startLevel);
+  }
+  const int status = runChosen(options);
+  setEntryLevel(nullptr);
+  return status;
+}
+

@@ -2,6 +2,7 @@
 #include "app/demo_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <iterator>
 
@@ -61,4 +62,32 @@ void putControls(const demo::DemoStart& start, MainLoop& loop) {
   for (int action = 0; action < kActionCount; ++action) {
     loop.bindings.keys[action] = start.keys[static_cast<size_t>(action)];
   }
+}
+
+bool demoLevelOf(const Game& game, bool keepCamera, demo::DemoLevel& out) {
+  if (game.currentLevel.source.empty()) return false;
+  out = demo::DemoLevel{};
+  out.keepCamera = keepCamera;
+  out.text = game.currentLevel.source;
+  for (const Game::TextureSize& texture : game.levelTextures) {
+    out.textures.push_back(demo::DemoTexture{static_cast<uint8_t>(texture.code), texture.file,
+                                             static_cast<uint16_t>(texture.width), static_cast<uint16_t>(texture.height)});
+  }
+  return true;
+}
+
+bool putDemoLevel(const demo::DemoLevel& level, const std::string& where, Game& game, std::string& fault) {
+  level::Level read;
+  if (!level::parseLevel(level.text.data(), level.text.size(), where, read, fault)) return false;
+  if (!game.useLevel(read, level.keepCamera, fault, false)) return false;
+  for (const demo::DemoTexture& recorded : level.textures) {
+    for (const Game::TextureSize& here : game.levelTextures) {
+      if (static_cast<uint8_t>(here.code) != recorded.code) continue;
+      if (here.width != recorded.width || here.height != recorded.height) {
+        std::fprintf(stderr, "vantorel: %s: texture '%s' is %dx%d here, %ux%u when recorded\n", where.c_str(),
+                     recorded.name.c_str(), here.width, here.height, recorded.width, recorded.height);
+      }
+    }
+  }
+  return true;
 }

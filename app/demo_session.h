@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lib/demo/demo_format.h"
 
+class Game;
 class MainLoop;
 
 class DemoSession {
@@ -36,3 +38,12 @@ bool applyStartState(const demo::DemoStart& start, MainLoop& loop);
 // Puts the start's controls into the loop. The recorder puts the ones it
 // recorded too, so that the walk steers by exactly what its demo holds.
 void putControls(const demo::DemoStart& start, MainLoop& loop);
+
+// The level the game is on as a demo keeps it (its text, its textures' names
+// and sizes); false for the built-in level, which a demo does not carry.
+bool demoLevelOf(const Game& game, bool keepCamera, demo::DemoLevel& out);
+// Puts a level a demo carries in place, its textures taken by name from
+// wherever the player's are (one that is missing leaves its walls empty; one
+// of another size is named on standard error, since the pictures then
+// differ). False with the fault line, which starts with `where`.
+bool putDemoLevel(const demo::DemoLevel& level, const std::string& where, Game& game, std::string& fault);

@@ -9,6 +9,7 @@
 #include "app/main_loop.h"
 #include "app/pool_slices.h"
 #include "app/run_settings.h"
+#include "app/walk_level.h"
 #include "lib/settings/settings_text.h"
 #include "lib/diag/error_sink.h"
 #include "lib/platform/i_window.h"
@@ -64,15 +65,28 @@ Walk* openWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSessio
   if (demo != nullptr) demo->beforeGame();
 
   // Texture loads that fail leave their walls empty; start-up goes on.
-  Walk* walk = new Walk(new Game(&screen));
+  Game* game = new Game(&screen);
+  // A level asked for must come whole, its named textures with it.
+  const level::Level* startLevel = entryLevel();
+  std::string levelFault;
+  if (startLevel != nullptr && !game->useLevel(*startLevel, false, levelFault)) {
+    errorSink.report("%s", levelFault.c_str());
+    showError();
+    delete game;
+    return nullptr;
+  }
   platform::hideCursor();
 
+  Walk* walk = new Walk(game);
   walk->run = run;
   walk->demo = demo;
   MainLoop& loop = walk->loop;
   shareSlicesWithThePool(true);
   putWalkValues(loop, values);
   loop.screenshots = &walk->screenshots;
+  walk->liveLevels.begin(startLevel);
+  loop.levels = &walk->liveLevels;
+  loop.liveLevels = &walk->liveLevels;
   const int startMode = walkValue(values, "display_mode").number;
   if (startMode != loop.game.displayMode && !loop.setDisplayMode(startMode)) {
     showError();

@@ -5,6 +5,7 @@
 
 #include "app/main_loop.h"
 #include "app/screenshot.h"
+#include "app/walk_level.h"
 #include "lib/platform/i_types.h"
 
 class DemoSession;
@@ -32,6 +33,7 @@ struct Walk {
   Game* game;
   ScreenshotWriter screenshots;
   MainLoop loop;
+  LiveLevels liveLevels;  // the levels the loop switches between
   EntrySettings* run = nullptr;
   DemoSession* demo = nullptr;
   bool ready = true;  // false: a start-up step after the game was made failed (shown)

@@ -4,8 +4,10 @@
 #include "app/desktop_size_source.h"
 #include "app/globals.h"
 #include "app/screenshot.h"
+#include "app/walk_level.h"
 #include "lib/display/surface.h"
 #include "lib/platform/i_clock.h"
+#include "lib/platform/i_replay.h"
 #include "lib/platform/i_thread.h"
 #include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
@@ -140,6 +142,11 @@ MainLoop::Outcome MainLoop::frame() {
 
 MainLoop::Outcome MainLoop::pass() {
   if (window.handle == nullptr) return Outcome::ended;
+  // A new level shows at once, even behind the editor that saved it.
+  if (levels != nullptr && levels->update(game) && !window.active) {
+    game.renderFrame();
+    screen.present(!flipMode);
+  }
   if (window.active) {
     const Outcome outcome = frame();
     if (outcome != Outcome::running) return outcome;
@@ -147,7 +154,12 @@ MainLoop::Outcome MainLoop::pass() {
     // The step is not used: the reference moves to now, so the first frame
     // after reactivation measures only from the last wait.
     game.measureTimeStep();
-    platform::waitMessage();
+    if (levels != nullptr && levels->watching()) {
+      // Saves of the level file are looked for four times a second.
+      platform::waitMessageUntil(platform::realClockNanoseconds() + 250000000);
+    } else {
+      platform::waitMessage();
+    }
   }
   platform::drainMessages();
   if (leaveSeen()) return Outcome::ended;

@@ -13,6 +13,8 @@
 
 class DesktopSizeSource;
 class Game;
+class LevelChanges;
+class LiveLevels;
 class ScreenshotWriter;
 
 class MainLoop {
@@ -59,6 +61,12 @@ class MainLoop {
   // Where the desktop mode's size comes from instead of the window (a demo
   // session); none: the window's drawable size.
   DesktopSizeSource* desktopSizes = nullptr;
+  // Where new levels come from at the start of each pass (dropped files,
+  // saves of the level file, or a demo's levels); none: the level stays.
+  LevelChanges* levels = nullptr;
+  // The walk's own level changes, which a recording notes; none in tests
+  // that drive the loop alone.
+  LiveLevels* liveLevels = nullptr;
   // The most frames per second while presenting by copy; 0 for no limit.
   int32_t fpsLimit = 0;
   // The threads that draw each frame; 0: the renderer's default.

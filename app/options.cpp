@@ -81,6 +81,10 @@ cli::CommandLine programCommandLine(ProgramOptions& o, Executable executable) {
                cli::path(o.timedemoFile)},
               {"--headless", nullptr, "with --timedemo: draw into memory, open no window", cli::flag(o.headless)},
               {"--data", "DIR", "load the textures from DIR", cli::path(o.dataFolder)},
+              {"--level", "FILE",
+               "walk the level in FILE (a plain name is also looked for among the installed levels: "
+               "--level maze)",
+               cli::path(o.levelFile)},
               {"--window", "WxH", helps.window.c_str(), windowOption(o), false, true},
               {"--fullscreen", nullptr, helps.fullscreen.c_str(), settingFlag(o, "fullscreen", true)},
               {"--mode", "WxH|desktop", helps.mode.c_str(), settingOption(o, "display_mode")},
@@ -89,7 +93,7 @@ cli::CommandLine programCommandLine(ProgramOptions& o, Executable executable) {
               {"--no-config", nullptr, "read and write no settings file", cli::flag(o.noConfig)},
               {"--threads", "N", helps.threads.c_str(), settingOption(o, "threads")},
           },
-          {}};
+          {"[FILE.level]", 0, 1, nullptr, &o.operands}};
 }
 
 bool parseProgramOptions(int argc, const char* const* argv, ProgramOptions& options, std::string& problem) {
@@ -100,6 +104,22 @@ bool parseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
   options.version = outcome == cli::Outcome::version;
   if (options.help || options.version) return true;
 
+  if (!options.operands.empty()) {
+    const std::string& operand = options.operands.front();
+    if (operand.size() < 7 || operand.compare(operand.size() - 6, 6, ".level") != 0) {
+      problem = "unexpected argument '" + operand + "' (a level file's name ends in '.level')";
+      return false;
+    }
+    if (!options.levelFile.empty()) {
+      problem = "only one level may be given ('--level' or a FILE.level)";
+      return false;
+    }
+    options.levelFile = operand;
+  }
+  if (!options.levelFile.empty() && (!options.playFile.empty() || !options.timedemoFile.empty())) {
+    problem = "a demo played back brings its own level: '--level' does not go with it";
+    return false;
+  }
   const int demoModes = !options.recordFile.empty() + !options.playFile.empty() + !options.timedemoFile.empty();
   if (demoModes > 1) {
     problem = "only one of '--record', '--play' and '--timedemo' may be given";

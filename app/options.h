@@ -16,6 +16,8 @@ struct ProgramOptions {
   std::string playFile;      // --play FILE: show a demo in the window
   std::string timedemoFile;  // --timedemo FILE: play a demo as fast as possible and time it
   std::string dataFolder;    // --data DIR: where the four textures are
+  std::string levelFile;     // --level FILE, or a bare FILE.level: the level to walk
+  std::vector<std::string> operands;  // the words that are not options
   bool headless = false;     // --headless: with --timedemo, no window
   bool help = false;         // --help: print the usage and stop
   bool version = false;      // --version: print the version and stop

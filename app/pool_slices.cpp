@@ -11,26 +11,13 @@ namespace {
 class PoolSlices final : public platform::SliceRunner {
  public:
   void run(int items, int grain, platform::SliceWork work, void* context) override {
-    render::FramePool& pool = render::framePool();
-    if (pool.threads() <= 1 || items <= grain) {
+    // One slice's worth is not worth waking anyone for.
+    if (items <= grain) {
       work(context, 0, items);
       return;
     }
-    struct Job {
-      platform::SliceWork work;
-      void* context;
-      render::WorkChunks chunks;
-    } job{work, context, {}};
-    job.chunks.reset(items, pool.chunkSize(items, grain));
     // The last run of a frame: the workers need not wait for another.
-    pool.run(
-        [](void* shared, int) {
-          auto* slices = static_cast<Job*>(shared);
-          int begin = 0;
-          int end = 0;
-          while (slices->chunks.take(begin, end)) slices->work(slices->context, begin, end);
-        },
-        &job, false);
+    render::framePool().parallelFor(items, grain, [&](int begin, int end, int) { work(context, begin, end); });
   }
 };
 

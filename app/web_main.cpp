@@ -15,6 +15,7 @@
 #include "app/entry.h"
 #include "app/options.h"
 #include "app/run_settings.h"
+#include "app/walk_level.h"
 #include "app/globals.h"
 #include "lib/cli/command_line.h"
 #include "lib/demo/demo_format.h"
@@ -25,6 +26,7 @@
 #include "lib/platform/i_types.h"
 #include "lib/platform/i_window.h"
 #include "world/game.h"
+#include "world/level_file.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ struct PageRun {
 
 PageRun* current = nullptr;
 ProgramOptions firstOptions;
+// The level asked for (?level=NAME), read once; every walk starts in it.
+level::Level startLevel;
 
 void startRun(const ProgramOptions& options, bool withDemo);
 
@@ -152,6 +156,14 @@ int main(int argc, char** argv) {
   }
   platform::setErrorLineProgram("vantorel");
   useDataFolder(firstOptions.dataFolder);
+  if (!firstOptions.levelFile.empty()) {
+    std::string fault;
+    if (!level::readLevelFile(levelPathOf(firstOptions.levelFile, installedLevelsFolder()), startLevel, fault)) {
+      std::fprintf(stderr, "vantorel: %s\n", fault.c_str());
+      return 1;
+    }
+    setEntryLevel(&startLevel);
+  }
   startRun(firstOptions, true);
   return 0;
 }

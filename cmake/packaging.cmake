@@ -19,6 +19,19 @@ add_custom_command(OUTPUT ${texture_files}
   DEPENDS vantorel-textures
   COMMENT "Generating the textures to install")
 
+# The levels of our own, copied beside the textures: the build tree's program
+# finds them by their plain names (--level maze) as an installed one does.
+file(GLOB level_sources ${PROJECT_SOURCE_DIR}/levels/*.level)
+set(level_files)
+foreach(source IN LISTS level_sources)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${data_build_dir}/levels/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${data_build_dir}/levels/${name}
+    DEPENDS ${source}
+    COMMENT "Copying the level ${name}")
+  list(APPEND level_files ${data_build_dir}/levels/${name})
+endforeach()
+
 # The icon: the graffiti wall close up, 256 x 256, rendered by the frame tool.
 # Named by the application id, as the desktop entry and the metainfo are.
 set(icon_file ${staging}/icon/org.vantorel.Vantorel.png)
@@ -31,7 +44,8 @@ add_custom_command(OUTPUT ${icon_file}
 
 # Manual pages, compressed as Debian keeps them (gzip -n: no name or time
 # stamp, so the same page gives the same bytes).
-set(man_pages vantorel.6 vantorel-headless.6 vantorel-textures.1 vantorel-texcheck.1 vantorel-shot.1 vantorel-bench.1)
+set(man_pages vantorel.6 vantorel-headless.6 vantorel-textures.1 vantorel-texcheck.1 vantorel-levelcheck.1
+    vantorel-shot.1 vantorel-bench.1)
 set(man_files)
 foreach(page IN LISTS man_pages)
   set(compressed ${staging}/man/${page}.gz)
@@ -51,13 +65,14 @@ add_custom_command(OUTPUT ${staging}/doc/changelog.gz
   DEPENDS ${staging}/doc/changelog
   COMMENT "Compressing the change log")
 
-add_custom_target(vantorel_install_files ALL DEPENDS ${texture_files} ${icon_file} ${man_files}
+add_custom_target(vantorel_install_files ALL DEPENDS ${texture_files} ${level_files} ${icon_file} ${man_files}
                   ${staging}/doc/changelog.gz)
 
 # vantorel-headless must lie beside vantorel: vantorel --headless runs it.
-install(TARGETS vantorel vantorel-headless vantorel-textures vantorel-texcheck vantorel-shot vantorel-bench
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vantorel vantorel-headless vantorel-textures vantorel-texcheck vantorel-levelcheck vantorel-shot
+        vantorel-bench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${texture_files} DESTINATION ${VANTOREL_DATA_DIR})
+install(FILES ${level_files} DESTINATION ${VANTOREL_DATA_DIR}/levels)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.vantorel.Vantorel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.vantorel.Vantorel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${icon_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)

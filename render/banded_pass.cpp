@@ -183,7 +183,7 @@ bool drawBandPairs(Game& game, KRVSurface* target, const PassFrame& frame, RowRa
   const int height = frame.height;
   const int chunk = pool.chunkSize(bandHeight, 2);
   BandWorkers& pace = bandWorkers();
-  const int workers = pace.count(pool.threads());
+  const int workers = pace.count(pool.activeThreads());
   auto bandJob = [&](KRVSurface* band, int y) { return RowJob{&frame, rows, band->pixels, band->pitch, y, {}}; };
   int y = frame.firstRow;  // the first row of the band being drawn
   RowJob job = bandJob(game.bandSurface, y);
@@ -210,7 +210,7 @@ bool drawBandPairs(Game& game, KRVSurface* target, const PassFrame& frame, RowRa
   }
   // The last band drawn goes whole; the copy clips the rows below the
   // target.
-  pace.frameDone(pool.threads());
+  pace.frameDone(pool.activeThreads());
   game.bandSurface->unlock();
   game.bandSurface->blit(target, 0, y, nullptr, nullptr);
   // A band that could not be locked leaves the rows from it on undrawn.
@@ -268,7 +268,7 @@ bool Game::drawSceneBanded(KRVSurface* target) {
   } else {
     // Every pixel of a band is written (gaps with 0), so the bands need no
     // clearing: the target receives the same pixels as from cleared bands.
-    const bool pooled = render::framePool().threads() > 1;
+    const bool pooled = render::framePool().activeThreads() > 1;
     if (!pooled || !render::drawPooledBands(*this, target, frame, rows, drawn))
       drawn = render::drawBandPairs(*this, target, frame, rows);
   }

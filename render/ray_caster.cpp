@@ -5,6 +5,7 @@
 // (the raster passes cast range by range themselves, ray_caster.h). Also the
 // smallest wall top, where the raster pass starts.
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "lib/display/surface.h"
@@ -21,7 +22,9 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 constexpr float kThreeHalfPi = 4.712389f;
 constexpr float kTwoPi = 6.2831855f;
-constexpr double kNothingMet = 10000000000.0;  // squared distance when no wall was met
+// Squared distance when no wall was met: beyond every wall, however large
+// the grid (a finite cap would hide the far walls of a big level).
+constexpr double kNothingMet = std::numeric_limits<double>::infinity();
 constexpr double kTwoTo32 = 4294967296.0;
 // Texels per screen row (16.16) up to which a MIP level is fine enough.
 constexpr uint32_t kTexelsPerRowLimit = 0x20000;

@@ -3,7 +3,8 @@
 // program otherwise, turns the address's parameters into the command line,
 // shows the walk's line over the canvas ("click to walk" while it waits),
 // saves screenshots as downloads, and opens demos and levels dropped on the
-// page or picked with the file picker (Ctrl+O) by starting them anew.
+// page or picked with the file picker (Ctrl+O): a level at once, a demo by
+// starting the page anew.
 (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
@@ -12,7 +13,7 @@
 
   // Parameters that are command-line options with a value.
   var valued = { mode: '--mode', threads: '--threads', window: '--window', 'fps-limit': '--fps-limit',
-                 play: '--play', timedemo: '--timedemo' };
+                 play: '--play', timedemo: '--timedemo', level: '--level' };
   var args = [];
   params.forEach(function (value, name) {
     if (!(name in valued)) return;
@@ -77,10 +78,18 @@
     location.search = next.toString();
   }
 
-  // A demo file the user hands to the page is kept for the next
-  // start of the page (session storage) and opened from there.
+  // A demo file the user hands to the page is kept for the next start of
+  // the page (session storage) and played from there; a level file is put
+  // into the walk at once.
   function openFile(file) {
     file.arrayBuffer().then(function (bytes) {
+      // A level goes to the walk under way, as a level dropped on its window.
+      if (/\.level$/i.test(file.name) && window.Module && Module.calledRun) {
+        FS.mkdirTree('/dropped');
+        FS.writeFile('/dropped/' + file.name, new Uint8Array(bytes));
+        Module.ccall('vantorelDropFile', null, ['string'], ['/dropped/' + file.name]);
+        return;
+      }
       var text = Array.prototype.map.call(new Uint8Array(bytes), function (b) {
         return String.fromCharCode(b);
       }).join('');

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "lib/walk/display_modes.h"
 #include "world/floor.h"
+#include "world/level_file.h"
 #include "world/map.h"
 #include "world/render_tables.h"
 
@@ -41,6 +44,18 @@ class Game {
   bool drawSceneBanded(KRVSurface* target);
   bool prepareBands(KRVSurface* target);
   void buildRowTable(KRVSurface* target);
+
+  // Puts a level read from a file in place of the one the walk is on: its
+  // textures are loaded first (each looked up beside the level file, then
+  // as the built-in level's are), and only when every texture the file names
+  // loaded does anything change. The camera stays where it is when
+  // keepCamera is set and it stands free in the new grid, else it goes to
+  // the level's start. False with the fault line ("FILE:LINE:COLUMN: what")
+  // in fault; the walk then stays on the level it had.
+  // With namedTexturesRequired off (a demo played on a machine that may
+  // lack them), a named texture that cannot be loaded leaves its walls
+  // empty instead, as a default one does.
+  bool useLevel(const level::Level& newLevel, bool keepCamera, std::string& fault, bool namedTexturesRequired = true);
 
   // The help and settings panel.
   bool buildHelpPanel(KRVSurface* target, int x0, int y0);
@@ -101,6 +116,17 @@ class Game {
   // Making them failed for the pair as it is: not tried again until the
   // pair is made anew (a new size, a new display mode).
   bool moreBandsRefused = false;
+
+  // The level the walk is on, as read (empty source and no cells: the
+  // built-in one), with the sizes its textures loaded at.
+  level::Level currentLevel;
+  struct TextureSize {
+    char code = 0;  // 0: the floor
+    std::string file;
+    int width = 0;
+    int height = 0;
+  };
+  std::vector<TextureSize> levelTextures;
 
   // The projection distance for the screen's size (viewWidth).
   float projectionDistance() const;

@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "world/game.h"
+#include "world/level_file.h"
 #include "world/level_layout.h"
 #include "world/mip_texture.h"
 
@@ -79,29 +81,16 @@ bool Map::cellAt(float x, float y, int32_t& column, int32_t& row) const {
 }
 
 bool Map::isFree(float x, float y) const {
-  if (layout == nullptr) return false;
-  int32_t cx = 0;
-  int32_t cy = 0;
-  if (!cellAt(x, y, cx, cy)) return false;
-  const float cs = cellSize;
+  return level::standsFree(layout, width, height, cellSize, x, y);
+}
 
-  auto open = [this](int column, int row) { return layout[row * width + column] == ' '; };
-  if (!open(cx, cy)) return false;
-
-  // The camera is a square of half-side m around the point.
-  const float m = cs * 0.05f;
-  int nx = cx;
-  if (x - static_cast<float>(cx) * cs < m) {
-    nx = cx - 1;
-  } else if (static_cast<float>(cx + 1) * cs - x < m) {
-    nx = cx + 1;
+bool Map::useCells(std::string cells, int32_t columns, int32_t rows) {
+  if (columns <= 0 || rows <= 0 || cells.size() != static_cast<size_t>(columns) * static_cast<size_t>(rows)) {
+    return false;
   }
-  int ny = cy;
-  if (y - static_cast<float>(cy) * cs < m) {
-    ny = cy - 1;
-  } else if (static_cast<float>(cy + 1) * cs - y < m) {
-    ny = cy + 1;
-  }
-  if (nx < 0 || nx >= width || ny < 0 || ny >= height) return false;
-  return open(nx, ny) && open(cx, ny) && open(nx, cy);
+  ownedCells = std::move(cells);
+  width = columns;
+  height = rows;
+  layout = ownedCells.data();
+  return true;
 }

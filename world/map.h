@@ -1,8 +1,9 @@
-// Map: the built-in 40 x 20 level grid, its cell and wall sizes, one wall
+// Map: the level grid (the built-in 40 x 20 one, or one read from a file), its cell and wall sizes, one wall
 // texture per cell code, and the ray caster's per-column tables.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "world/render_tables.h"
 
@@ -23,6 +24,9 @@ class Map {
   bool setGame(Game* owner);
   bool setDimensions(float newCellSize, float newWallHeight);
   bool loadLayout();
+  // A grid of its own instead of the built-in one: columns x rows cells, row
+  // after row, ' ' open. False (and nothing changed) when the sizes do not fit.
+  bool useCells(std::string cells, int32_t columns, int32_t rows);
   bool setTexture(int code, const char* fileName);
 
   // The camera may stand at (x, y): inside the grid, in an open cell, and no
@@ -54,4 +58,6 @@ class Map {
   int32_t columnCount = 0;
   float columnViewWidth = 0.0f;  // the projection distance columnRays were made for
   ColumnRay* columnRays = nullptr;
+  // The cells of a level read from a file; layout points into them.
+  std::string ownedCells;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "lib/diag/error_sink.h"
 #include "lib/display/pixel_format.h"
@@ -32,6 +33,21 @@ uint32_t roundingTerm(int shift) {
 }  // namespace
 
 MipTexture::~MipTexture() { release(); }
+
+void MipTexture::swap(MipTexture& other) {
+  std::swap(width, other.width);
+  std::swap(height, other.height);
+  std::swap(levels, other.levels);
+  std::swap(shadedLevels, other.shadedLevels);
+  std::swap(screen, other.screen);
+  std::swap(levelCount, other.levelCount);
+  std::swap(widthLog2, other.widthLog2);
+  std::swap(heightLog2, other.heightLog2);
+  std::swap(redMask, other.redMask);
+  std::swap(greenMask, other.greenMask);
+  std::swap(blueMask, other.blueMask);
+  std::swap(rowPairs, other.rowPairs);
+}
 
 int MipTexture::setScreen(KRVScreen* newScreen) {
   screen = newScreen;

@@ -26,6 +26,8 @@ class MipTexture {
   // Fills the darkened levels, then the row pairs of both sets (below).
   int buildShadedLevels(float brightness);    // 0
   int release();                              // 0
+  // Exchanges everything two textures hold, the screen included.
+  void swap(MipTexture& other);
 
   // A wall may sample this texture: it is square and holds the levels the
   // wall samplers need (at least one above 1 x 1), plain and darkened.

@@ -1,15 +1,17 @@
 // The demo file: a recorded walk, as the main loop consumed it. All integers
 // are little-endian. The header is at the start (64 bytes in version 1, 128
-// in versions 2 and 3; the offsets below); then records of 16 bytes each. A
+// in versions 2 and 3; the offsets below); in version 3 a level block may
+// follow it (the level the walk starts on); then records of 16 bytes each. A
 // frame record stands for one pass of the loop; from version 2 on it may be
-// followed by a pad record, (version 3) a press record and a size record, in
-// this order, and then come the message records of the messages the window
-// received in the drain at the end of that pass:
+// followed by a pad record, (version 3) a press record, a size record and
+// (version 3) a level block, in this order, and then come the message
+// records of the messages the window received in the drain at the end of
+// that pass:
 //   frame record
 //     0  u8   kind 1
 //     1  u8   flags: version 1 ignores this byte (written as zero); version 2
 //             holds kPadRecordFollows | kSizeRecordFollows, or fewer;
-//             version 3 may add kPressRecordFollows
+//             version 3 may add kPressRecordFollows | kLevelFollows
 //     2  u16  message records that follow
 //     4  i32  mouse motion along x read by the pass (0 for a pass without a frame)
 //     8  i64  clock advance before the pass, in counter nanoseconds (>= 0)
@@ -27,6 +29,17 @@
 //     0  u8   kind 4          1  3 bytes zero
 //     4  u32  width, 8  u32  height of the desktop mode's back surface, each
 //             kMinDesktopSide..kMaxDesktopSide      12  u32  zero
+//   level block (version 3 on): a level record, then the payload in
+//   whole records (the last one padded with zeros)
+//     0  u8   kind 6          1  u8  kKeepCamera, or zero     2  u16 zero
+//     4  u32  payload bytes   8  u16 texture entries (1..kMaxLevelTextures)
+//    10  u16  zero           12  u32 text bytes (1..kMaxLevelTextBytes)
+//   the payload: the texture entries, then the level file's text as it was
+//   read; each entry: u8 cell code (0 for the floor), u8 zero, u16 width,
+//   u16 height (of the texture as the walk used it; 0 x 0 when it could not
+//   be loaded), u16 name bytes
+//   (1..1024), the name as the level names it. The textures' pixels are not
+//   kept: a demo plays with the textures the player has by those names.
 //   message record
 //     0  u8   kind 2          1  3 bytes zero
 //     4  u32  message (key down or up, system key down or up, activation)
@@ -66,6 +79,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lib/platform/i_gamepad.h"
 #include "lib/platform/keymap.h"
@@ -103,21 +117,52 @@ constexpr size_t kPadDeadZoneAt = 48;       // u16, thousandths of a stick's rea
 // of the six; 1 when it starts in the desktop mode with a back surface of
 // that size (each side kMinDesktopSide .. kMaxDesktopSide).
 constexpr size_t kStartModeAt = 50;
-// 51 .. 63 reserved, written as zero.
+// 51 reserved, written as zero. Version 3 goes on:
+// f32 (IEEE 754 bits): the desktop field of view, horizontal degrees at 4:3,
+// kMinFov .. kMaxFov; all bits zero stands for kDefaultFov.
+constexpr size_t kFovAt = 52;
+// u8: 1 when a level block follows the header (the walk starts on that
+// level), 0 when the walk starts on the built-in level.
+constexpr size_t kStartLevelAt = 56;
+// 57 .. 63 reserved, written as zero.
 constexpr size_t kKeysAt = 64;              // u8 each, the keys of the table below
 // The bytes after the keys up to 128 are reserved, written as zero.
 
-enum RecordKind : uint8_t { kFrameRecord = 1, kMessageRecord = 2, kPadRecord = 3, kSizeRecord = 4, kPressRecord = 5 };
-// The flags of a frame record, from version 2 on (the press, from 3 on).
+enum RecordKind : uint8_t {
+  kFrameRecord = 1,
+  kMessageRecord = 2,
+  kPadRecord = 3,
+  kSizeRecord = 4,
+  kPressRecord = 5,
+  kLevelRecord = 6,
+};
+// The flags of a frame record, from version 2 on (the press and the level,
+// from 3 on).
 constexpr uint8_t kPadRecordFollows = 1;
 constexpr uint8_t kSizeRecordFollows = 2;
 constexpr uint8_t kPressRecordFollows = 4;
+constexpr uint8_t kLevelFollows = 8;
 // The flags a frame record of this version may hold.
 constexpr uint8_t frameFlagsOf(uint32_t version) {
   return version < 2 ? 0
          : version == 2 ? uint8_t(kPadRecordFollows | kSizeRecordFollows)
-                        : uint8_t(kPadRecordFollows | kPressRecordFollows | kSizeRecordFollows);
+                        : uint8_t(kPadRecordFollows | kPressRecordFollows | kSizeRecordFollows | kLevelFollows);
 }
+// The flag of a level record: the camera stays where it is if it stands
+// free on the new level (a save of the level file), else it goes to the
+// level's start (a dropped file, the start).
+constexpr uint8_t kKeepCamera = 1;
+// The limits of a level block: a level file's text and its textures.
+constexpr uint32_t kMaxLevelTextBytes = uint32_t{2} << 20;
+constexpr uint32_t kMaxLevelTextures = 96;
+constexpr uint32_t kMaxLevelTextureName = 1024;
+constexpr uint32_t kMaxLevelTextureSide = 32768;
+// The desktop field of view, horizontal degrees at 4:3: the default is the
+// one of the fixed modes (2 atan(1/2), the projection plane one screen width
+// away), as versions 1 and 2 play.
+constexpr float kDefaultFov = 53.13f;
+constexpr float kMinFov = 40.0f;
+constexpr float kMaxFov = 120.0f;
 // The start display mode byte.
 constexpr uint8_t kStartsInAFixedMode = 0;
 constexpr uint8_t kStartsInTheDesktopMode = 1;
@@ -251,7 +296,45 @@ struct DemoStart {
   int32_t mouseSensitivity = walk::kMouseSensitivity.byDefault;  // thousandths
   int32_t padDeadZone = walk::kPadDeadZone.byDefault;             // thousandths
   DemoKeys keys = defaultDemoKeys();
+  // The desktop field of view (version 3); fieldOfView() answers for every
+  // version.
+  float fov = kDefaultFov;
+  float fieldOfView() const { return version >= 3 ? fov : kDefaultFov; }
 };
+
+// The field of view as a reader accepts it: finite, kMinFov .. kMaxFov.
+bool checkFov(float fov, std::string& problem);
+
+// A texture of a level, by name and size.
+struct DemoTexture {
+  uint8_t code = 0;  // the cell code it dresses; 0: the floor
+  std::string name;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  bool operator==(const DemoTexture&) const = default;
+};
+
+// A level a demo carries: the level file's text and its textures.
+struct DemoLevel {
+  bool keepCamera = false;
+  std::string text;
+  std::vector<DemoTexture> textures;
+  bool operator==(const DemoLevel&) const = default;
+};
+
+// A level a level block can hold: a text of 1 .. kMaxLevelTextBytes, 1 ..
+// kMaxLevelTextures textures, each of its own code (one of them the floor),
+// named in 1 .. 1024 bytes without control characters, each side 1 ..
+// kMaxLevelTextureSide (or 0 x 0: it could not be loaded when recorded). False with the fault in problem.
+bool checkLevel(const DemoLevel& level, std::string& problem);
+
+// The records of a level block (the level record and the payload).
+void encodeLevel(const DemoLevel& level, std::vector<uint8_t>& out);
+// The records a level block of this payload takes, the level record included.
+constexpr uint64_t levelBlockRecords(uint32_t payloadBytes) { return 1 + (uint64_t{payloadBytes} + 15) / 16; }
+// A level from its level record and payload (of the record's payload bytes,
+// padded with zeros to whole records). False with the fault in problem.
+bool decodeLevelPayload(const uint8_t* record, const uint8_t* payload, DemoLevel& level, std::string& problem);
 
 // The controls of a start as a reader accepts them: the sensitivity and the
 // dead zone within their ranges, and the keys as the table above says. False
@@ -311,6 +394,7 @@ struct DemoFrame {
   int32_t padChange = -1;
   int32_t sizeChange = -1;
   uint16_t padPresses = 0;
+  int32_t levelChange = -1;  // levels[levelChange] of the demo is put in place at this pass
   uint32_t firstMessage = 0;
   uint32_t messageCount = 0;
 };

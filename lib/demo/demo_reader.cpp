@@ -24,7 +24,8 @@ bool fail(std::string& problem, std::string text) {
 // checked before anything else that follows it, against the newest version
 // this reader knows: a later version may change everything after it.
 bool parseHeader(const uint8_t* bytes, size_t size, uint32_t newestVersion, DemoStart& start, uint32_t& frameCount,
-                 std::string& problem) {
+                 bool& startLevelFollows, std::string& problem) {
+  startLevelFollows = false;
   if (size < sizeof kDemoMagic || std::memcmp(bytes + kMagicAt, kDemoMagic, sizeof kDemoMagic) != 0) {
     return fail(problem, "not a demo file (wrong magic word)");
   }
@@ -68,7 +69,21 @@ bool parseHeader(const uint8_t* bytes, size_t size, uint32_t newestVersion, Demo
   start.mouseSensitivity = static_cast<int32_t>(readU32(bytes + kMouseSensitivityAt));
   start.padDeadZone = readU16(bytes + kPadDeadZoneAt);
   for (size_t i = 0; i < kDemoKeyCount; ++i) start.keys[i] = bytes[kDemoKeys[i].offset];
-  return checkControls(start, problem);
+  if (!checkControls(start, problem)) return false;
+  if (version < 3) return true;  // the default field of view, the built-in level
+  // Zero bytes there (a header that leaves the field unset) stand for the
+  // default.
+  const uint32_t fovBits = readU32(bytes + kFovAt);
+  if (fovBits == 0) {
+    start.fov = kDefaultFov;
+  } else {
+    std::memcpy(&start.fov, &fovBits, sizeof start.fov);
+    if (!checkFov(start.fov, problem)) return false;
+  }
+  const uint8_t startLevel = bytes[kStartLevelAt];
+  if (startLevel > 1) return fail(problem, "bad start level flag " + std::to_string(startLevel));
+  startLevelFollows = startLevel == 1;
+  return true;
 }
 
 // The records after the header, from the size alone: whole records, at
@@ -173,15 +188,19 @@ bool parseSize(const uint8_t* record, size_t frame, DesktopSize& size, std::stri
 // message, but not kept.
 class RecordParser {
  public:
-  RecordParser(Demo& demo, uint32_t frameCount, uint64_t records)
+  RecordParser(Demo& demo, uint32_t frameCount, uint64_t records, bool startLevelFollows)
       : demo(demo), frameCount(frameCount), recordsLeft(records) {
     demo.frames.reserve(frameCount);
+    levelPending = startLevelFollows;
+    levelForStart = startLevelFollows;
   }
 
   bool feed(const uint8_t* bytes, size_t count, std::string& problem) {
     for (size_t i = 0; i < count; ++i, --recordsLeft) {
       const uint8_t* record = bytes + i * kRecordBytes;
-      if (padPending) {
+      if (levelBytesLeft > 0) {
+        if (!takeLevelPayload(record, problem)) return false;
+      } else if (padPending) {
         platform::GamepadState state;
         if (!parsePad(record, framesSeen - 1, state, problem)) return false;
         if (keeping) {
@@ -202,6 +221,8 @@ class RecordParser {
           demo.sizes.push_back(size);
         }
         sizePending = false;
+      } else if (levelPending) {
+        if (!takeLevelRecord(record, problem)) return false;
       } else if (messagesLeft == 0) {
         DemoFrame frame;
         uint8_t flags = 0;
@@ -209,6 +230,7 @@ class RecordParser {
         const bool padFollows = (flags & kPadRecordFollows) != 0;
         const bool pressFollows = (flags & kPressRecordFollows) != 0;
         const bool sizeFollows = (flags & kSizeRecordFollows) != 0;
+        const bool levelFollows = (flags & kLevelFollows) != 0;
         const uint64_t after = recordsLeft - 1;  // the records after this one
         if (padFollows && after < 1) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its pad record)");
@@ -220,7 +242,11 @@ class RecordParser {
         if (sizeFollows && after < extras) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its size record)");
         }
-        if (frame.messageCount > after - extras) {
+        if (levelFollows && after < extras + 1) {
+          return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its level)");
+        }
+        const uint64_t following = extras + (levelFollows ? 1 : 0);
+        if (frame.messageCount > after - following) {
           return fail(problem, "truncated (frame " + std::to_string(framesSeen) + " lacks its messages)");
         }
         frame.firstMessage = static_cast<uint32_t>(demo.messages.size());
@@ -228,6 +254,8 @@ class RecordParser {
         padPending = padFollows;
         pressPending = pressFollows;
         sizePending = sizeFollows;
+        levelPending = levelFollows;
+        levelForStart = false;
         keeping = framesSeen < frameCount;
         if (keeping) demo.frames.push_back(frame);
         ++framesSeen;
@@ -242,11 +270,16 @@ class RecordParser {
   }
 
   bool finish(std::string& problem) {
+    if (levelPending || levelBytesLeft > 0) {
+      return fail(problem, "truncated (a level block is cut short)");
+    }
     if (framesSeen != frameCount) {
       demo.frames.clear();
       demo.messages.clear();
       demo.pads.clear();
       demo.sizes.clear();
+      demo.levels.clear();
+      demo.startLevel = -1;
       return fail(problem, "frame count " + std::to_string(frameCount) + " does not match the " +
                                std::to_string(framesSeen) + " frames present");
     }
@@ -254,6 +287,49 @@ class RecordParser {
   }
 
  private:
+  std::string levelWhere() const {
+    return levelForStart ? std::string("start level: ") : "frame " + std::to_string(framesSeen - 1) + ": ";
+  }
+
+  bool takeLevelRecord(const uint8_t* record, std::string& problem) {
+    if (record[0] != kLevelRecord) return fail(problem, levelWhere() + "expected a level record");
+    const uint32_t payload = readU32(record + 4);
+    const uint64_t payloadRecords = levelBlockRecords(payload) - 1;
+    // The block and the messages of its frame must fit the records left;
+    // nothing is kept of a payload larger than a level can be.
+    if (payload == 0 || payload > kMaxLevelTextBytes + kMaxLevelTextures * (8 + kMaxLevelTextureName)) {
+      return fail(problem, levelWhere() + "level of " + std::to_string(payload) + " bytes");
+    }
+    if (payloadRecords + messagesLeft > recordsLeft - 1) {
+      return fail(problem, "truncated (" + levelWhere() + "the level is cut short)");
+    }
+    std::memcpy(levelRecord, record, kRecordBytes);
+    levelPayload.clear();
+    levelPayload.reserve(static_cast<size_t>(payloadRecords * kRecordBytes));
+    levelBytesLeft = payloadRecords * kRecordBytes;
+    levelPending = false;
+    return true;
+  }
+
+  bool takeLevelPayload(const uint8_t* record, std::string& problem) {
+    levelPayload.insert(levelPayload.end(), record, record + kRecordBytes);
+    levelBytesLeft -= kRecordBytes;
+    if (levelBytesLeft > 0) return true;
+    DemoLevel level;
+    std::string fault;
+    if (!decodeLevelPayload(levelRecord, levelPayload.data(), level, fault)) return fail(problem, levelWhere() + fault);
+    levelPayload.clear();
+    if (levelForStart) {
+      demo.startLevel = static_cast<int32_t>(demo.levels.size());
+      demo.levels.push_back(std::move(level));
+    } else if (keeping) {
+      demo.frames.back().levelChange = static_cast<int32_t>(demo.levels.size());
+      demo.levels.push_back(std::move(level));
+    }
+    levelForStart = false;
+    return true;
+  }
+
   Demo& demo;
   uint32_t frameCount;
   uint64_t recordsLeft;
@@ -262,6 +338,11 @@ class RecordParser {
   bool padPending = false;
   bool pressPending = false;
   bool sizePending = false;
+  bool levelPending = false;
+  bool levelForStart = false;
+  uint64_t levelBytesLeft = 0;
+  uint8_t levelRecord[kRecordBytes] = {};
+  std::vector<uint8_t> levelPayload;
   bool keeping = false;
 };
 
@@ -295,7 +376,10 @@ bool readOpenDemo(std::FILE* file, const char* path, Demo& demo) {
   }
   std::string problem;
   uint32_t frameCount = 0;
-  if (!parseHeader(header, got, kDemoVersion, demo.start, frameCount, problem)) return refuse(path, problem.c_str());
+  bool startLevel = false;
+  if (!parseHeader(header, got, kDemoVersion, demo.start, frameCount, startLevel, problem)) {
+    return refuse(path, problem.c_str());
+  }
   const size_t headerBytes = headerBytesOf(demo.start.version);
   const long size = streamSize(file, headerBytes);
   if (size < 0) {
@@ -306,7 +390,8 @@ bool readOpenDemo(std::FILE* file, const char* path, Demo& demo) {
   if (!checkBody(frameCount, static_cast<uint64_t>(size) - headerBytes, records, problem)) {
     return refuse(path, problem.c_str());
   }
-  RecordParser parser(demo, frameCount, records);
+  if (startLevel && records == 0) return refuse(path, "truncated (the start level is missing)");
+  RecordParser parser(demo, frameCount, records, startLevel);
   constexpr size_t kPieceRecords = 4096;
   std::vector<uint8_t> piece(kPieceRecords * kRecordBytes);
   while (records > 0) {
@@ -331,11 +416,13 @@ bool readOpenDemo(std::FILE* file, const char* path, Demo& demo) {
 bool parseDemo(const uint8_t* bytes, size_t size, Demo& demo, std::string& problem, uint32_t newestVersion) {
   demo = Demo{};
   uint32_t frameCount = 0;
-  if (!parseHeader(bytes, size, newestVersion, demo.start, frameCount, problem)) return false;
+  bool startLevel = false;
+  if (!parseHeader(bytes, size, newestVersion, demo.start, frameCount, startLevel, problem)) return false;
   const size_t headerBytes = headerBytesOf(demo.start.version);
   uint64_t records = 0;
   if (!checkBody(frameCount, size - headerBytes, records, problem)) return false;
-  RecordParser parser(demo, frameCount, records);
+  if (startLevel && records == 0) return fail(problem, "truncated (the start level is missing)");
+  RecordParser parser(demo, frameCount, records, startLevel);
   return parser.feed(bytes + headerBytes, static_cast<size_t>(records), problem) && parser.finish(problem);
 }
 

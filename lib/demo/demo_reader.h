@@ -17,6 +17,8 @@ struct Demo {
   std::vector<DemoMessage> messages;
   std::vector<platform::GamepadState> pads;  // the pad records, in order
   std::vector<DesktopSize> sizes;            // the size records, in order
+  std::vector<DemoLevel> levels;             // the level blocks, in order (version 3)
+  int32_t startLevel = -1;                   // levels[startLevel] is the one the walk starts on; -1: the built-in
 };
 
 // Decodes a whole demo from memory, of any version up to newestVersion

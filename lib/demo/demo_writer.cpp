@@ -29,6 +29,10 @@ void encodeHeader(const DemoStart& start, uint32_t frameCount, uint8_t out[kHead
   writeU32(out + kMouseSensitivityAt, static_cast<uint32_t>(start.mouseSensitivity));
   writeU16(out + kPadDeadZoneAt, static_cast<uint16_t>(start.padDeadZone));
   for (size_t i = 0; i < kDemoKeyCount; ++i) out[kDemoKeys[i].offset] = start.keys[i];
+  if (start.version < 3) return;
+  uint32_t fovBits = 0;
+  std::memcpy(&fovBits, &start.fov, sizeof fovBits);
+  writeU32(out + kFovAt, fovBits);
 }
 
 namespace {
@@ -52,6 +56,7 @@ bool writableStart(const DemoStart& start, std::string& problem) {
     }
     return true;
   }
+  if (start.version >= 3 && !checkFov(start.fov, problem)) return false;
   return checkControls(start, problem);
 }
 
@@ -64,7 +69,7 @@ DesktopSize startSize(const DemoStart& start) {
 
 DemoWriter::~DemoWriter() { discard(); }
 
-bool DemoWriter::open(const char* path, const DemoStart& start) {
+bool DemoWriter::open(const char* path, const DemoStart& start, const DemoLevel* startLevel) {
   discard();
   this->path = path;
   frames = 0;
@@ -83,19 +88,35 @@ bool DemoWriter::open(const char* path, const DemoStart& start) {
     errorSink.report("%s: cannot create the demo file: %s", path, platform::lastFileErrorText());
     return false;
   }
-  uint8_t header[kHeaderBytes];
-  encodeHeader(start, 0, header);
-  if (!file.writeAt(0, header, headerBytesOf(version))) {
+  if (startLevel != nullptr && (version < 3 || !checkLevel(*startLevel, problem))) {
+    if (version < 3) problem = "format version " + std::to_string(version) + " has no place for a level";
+    errorSink.report("%s: cannot record this start: %s", path, problem.c_str());
+    discard();
+    return false;
+  }
+  buffer.reserve(16 * kRecordBytes);
+  if (!writeStart(start, startLevel)) {
     errorSink.report("%s: cannot write the demo file: %s", path, platform::lastFileErrorText());
     discard();
     return false;
   }
-  end = static_cast<int64_t>(headerBytesOf(version));
-  buffer.reserve(16 * kRecordBytes);
   return true;
 }
 
-bool DemoWriter::rewriteStart(const DemoStart& start) {
+// The header and the start level, and the records after them cut off.
+bool DemoWriter::writeStart(const DemoStart& start, const DemoLevel* startLevel) {
+  uint8_t header[kHeaderBytes];
+  encodeHeader(start, 0, header);
+  if (startLevel != nullptr) header[kStartLevelAt] = 1;
+  buffer.assign(header, header + headerBytesOf(version));
+  if (startLevel != nullptr) encodeLevel(*startLevel, buffer);
+  if (!file.writeAt(0, buffer.data(), buffer.size()) || !file.truncate(static_cast<int64_t>(buffer.size()))) return false;
+  end = static_cast<int64_t>(buffer.size());
+  records = (buffer.size() - headerBytesOf(version)) / kRecordBytes;
+  return true;
+}
+
+bool DemoWriter::rewriteStart(const DemoStart& start, const DemoLevel* startLevel) {
   if (!file.isOpen() || writeFailed || frames != 0) return false;
   // The header keeps its size: the records start where they did.
   if (start.version != version) {
@@ -103,9 +124,14 @@ bool DemoWriter::rewriteStart(const DemoStart& start) {
   }
   std::string problem;
   if (!writableStart(start, problem)) return fail(("cannot record this start: " + problem).c_str());
-  uint8_t header[kHeaderBytes];
-  encodeHeader(start, 0, header);
-  if (!writeAt(0, header, headerBytesOf(version))) return false;
+  if (startLevel != nullptr && version < 3) return fail("cannot record this start: the format version has no place for a level");
+  if (startLevel != nullptr && !checkLevel(*startLevel, problem)) {
+    return fail(("cannot record the start level: " + problem).c_str());
+  }
+  if (!writeStart(start, startLevel)) {
+    const std::string what = std::string("cannot write the demo file: ") + platform::lastFileErrorText();
+    return fail(what.c_str());
+  }
   lastSize = startSize(start);
   return true;
 }
@@ -126,7 +152,7 @@ bool DemoWriter::writeAt(int64_t offset, const uint8_t* bytes, size_t size) {
 }
 
 bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMessage* messages, size_t count,
-                          const platform::GamepadState& pad, const DesktopSize& desktopSize) {
+                          const platform::GamepadState& pad, const DesktopSize& desktopSize, const DemoLevel* level) {
   if (!file.isOpen() || writeFailed) return false;
   // Values past the reader's limits are held at them, so the file stays
   // readable; a walk never comes near them.
@@ -159,7 +185,18 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
     if (version < 2) return fail("format version 1 has no place for a desktop size");
     if (!checkDesktopSize(desktopSize, problem)) return fail(("cannot record the " + problem).c_str());
   }
-  const size_t extraRecords = (padChanged ? 1 : 0) + (pressed ? 1 : 0) + (sizeChanged ? 1 : 0);
+  if (level != nullptr) {
+    std::string problem;
+    if (version < 3) return fail("this format version has no place for a level");
+    if (!checkLevel(*level, problem)) return fail(("cannot record the level: " + problem).c_str());
+  }
+  size_t levelRecords = 0;
+  if (level != nullptr) {
+    size_t payload = level->text.size();
+    for (const DemoTexture& texture : level->textures) payload += 8 + texture.name.size();
+    levelRecords = static_cast<size_t>(levelBlockRecords(static_cast<uint32_t>(payload)));
+  }
+  const size_t extraRecords = (padChanged ? 1 : 0) + (pressed ? 1 : 0) + (sizeChanged ? 1 : 0) + levelRecords;
   if (records + count + extraRecords + 1 > kMaxRecords) {
     return fail(("the demo is full (" + std::to_string(kMaxRecords) + " records)").c_str());
   }
@@ -167,7 +204,7 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
   uint8_t* record = buffer.data();
   record[0] = kFrameRecord;
   record[1] = static_cast<uint8_t>((padChanged ? kPadRecordFollows : 0) | (pressed ? kPressRecordFollows : 0) |
-                                   (sizeChanged ? kSizeRecordFollows : 0));
+                                   (sizeChanged ? kSizeRecordFollows : 0) | (level != nullptr ? kLevelFollows : 0));
   writeU16(record + 2, static_cast<uint16_t>(count));
   writeU32(record + 4, static_cast<uint32_t>(mouseX));
   writeU64(record + 8, static_cast<uint64_t>(stepNanoseconds));
@@ -189,6 +226,14 @@ bool DemoWriter::addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMes
     record[0] = kSizeRecord;
     writeU32(record + 4, static_cast<uint32_t>(desktopSize.width));
     writeU32(record + 8, static_cast<uint32_t>(desktopSize.height));
+  }
+  if (level != nullptr) {
+    // The block is encoded into a buffer of its own, then put in its place.
+    std::vector<uint8_t> block;
+    encodeLevel(*level, block);
+    record += kRecordBytes;
+    std::memcpy(record, block.data(), block.size());
+    record += block.size() - kRecordBytes;
   }
   for (size_t i = 0; i < count; ++i) {
     record += kRecordBytes;

@@ -30,11 +30,13 @@ class DemoWriter {
   // A start the reader would refuse (controls out of range, a display mode
   // it does not hold, a version 1 start with controls other than the
   // defaults or in the desktop mode) is refused here.
-  bool open(const char* path, const DemoStart& start);
+  // In version 3 the walk may start on a level of its own (none: the
+  // built-in one), written after the header.
+  bool open(const char* path, const DemoStart& start, const DemoLevel* startLevel = nullptr);
 
-  // Writes the header again with this start (of the same version); only
-  // before the first frame.
-  bool rewriteStart(const DemoStart& start);
+  // Writes the header again with this start (of the same version) and the
+  // start level; only before the first frame.
+  bool rewriteStart(const DemoStart& start, const DemoLevel* startLevel = nullptr);
 
   // Appends one frame, the pad state its pass read, the size the desktop
   // mode took last (0 x 0 while it took none) and its messages (messages
@@ -48,8 +50,10 @@ class DemoWriter {
   // a size out of range, or a demo full at kMaxRecords); the demo then ends
   // whole at the frame before, and every later frame is refused without a
   // report.
+  // A level (version 3 only) is one the pass put in place.
   bool addFrame(int64_t stepNanoseconds, int32_t mouseX, const DemoMessage* messages, size_t count,
-                const platform::GamepadState& pad = {}, const DesktopSize& desktopSize = {});
+                const platform::GamepadState& pad = {}, const DesktopSize& desktopSize = {},
+                const DemoLevel* level = nullptr);
 
   // Puts the demo in the file's place: every frame added before a failure
   // (failed() tells whether there was one). False after a report when that
@@ -68,6 +72,7 @@ class DemoWriter {
 
  private:
   bool writeAt(int64_t offset, const uint8_t* bytes, size_t size);
+  bool writeStart(const DemoStart& start, const DemoLevel* startLevel);
   bool fail(const char* what);
 
   platform::NewFileVersion file;

@@ -30,6 +30,7 @@ enum WindowMessage : uint32_t {
   WM_KEYUP = 257,      // wParam: virtual-key code
   WM_SYSKEYDOWN = 260, // a key pressed with Alt held, or F10 / Alt themselves
   WM_SYSKEYUP = 261,   // F10 or Alt released
+  WM_DROPFILES = 563,  // a file was dropped on the window: takeDroppedFile (i_file_events.h) gives its path
 };
 
 // Activation states in the low 16 bits of WM_ACTIVATE's first parameter.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "lib/platform/i_clock.h"
+#include "lib/platform/i_file_events.h"
 #include "lib/platform/keymap.h"
 #include "lib/platform/mouse_core.h"
 #include "lib/platform/replay_core.h"
@@ -347,6 +348,10 @@ void applyEventAction(WindowHandle target, const EventAction& action) {
   }
   if (action.mouseMotion) addMouseMotion(action.motionX, action.motionY, action.wheel);
   if (!action.post) return;
+  if (action.droppedPath != nullptr) {
+    if (!targetLive) return;
+    noteDroppedFile(action.droppedPath);
+  }
   if (action.toEveryWindow) {
     for (NativeWindow* window : state().windows) postMessage(window, action.message, action.wParam, action.lParam);
   } else if (targetLive) {

@@ -69,6 +69,12 @@ EventAction translateEvent(const PlatformEvent& event) {
       action.lParam = static_cast<MessageLong>((static_cast<uint32_t>(event.width) & 0xFFFFu) |
                                                ((static_cast<uint32_t>(event.height) & 0xFFFFu) << 16));
       return action;
+    case Kind::kFileDropped:
+      if (event.droppedPath == nullptr) return action;
+      action.post = true;
+      action.message = WM_DROPFILES;
+      action.droppedPath = event.droppedPath;
+      return action;
     case Kind::kOther: break;
   }
   return action;

@@ -26,6 +26,7 @@ struct PlatformEvent {
     kMouseMotion,     // relative motion in device counts
     kRenderReset,     // the renderer lost its targets or its device
     kResized,         // the drawable size is now width x height pixels
+    kFileDropped,     // a file was dropped on the window: droppedPath
   };
   Kind kind = Kind::kOther;
   int scancode = 0;     // the physical key (USB HID usage)
@@ -38,6 +39,7 @@ struct PlatformEvent {
   int32_t wheel = 0;    // positive away from the user
   int width = 0;        // kResized
   int height = 0;
+  const char* droppedPath = nullptr;  // kFileDropped; the back end's, valid during the event
 };
 
 // What the services do about one event.
@@ -54,6 +56,7 @@ struct EventAction {
   int32_t motionY = 0;
   int32_t wheel = 0;
   bool renderReset = false;
+  const char* droppedPath = nullptr;  // noted for takeDroppedFile before the message is posted
 };
 
 // Key-downs become WM_KEYDOWN, or WM_SYSKEYDOWN while Alt is held and for

@@ -1028,3 +1028,124 @@ TEST(DemoTiming, StatisticsOfThePasses) {
   EXPECT_EQ(timingOf(none).frames, 0u);
   EXPECT_EQ(timingOf(none).framesPerSecond(), 0.0);
 }
+
+namespace {
+
+// A level of 12 x 6 cells: a hall with a pillar, the start in its west end
+// looking east (the camera looks along (-sin, cos) of its heading).
+const char kHallLevel[] =
+    "vantorel-level 1\n"
+    "name = A small hall\n"
+    "start = 1.5 2.5 4.712389\n"
+    "grid\n"
+    "111111111111\n"
+    "1..........1\n"
+    "1....2.....1\n"
+    "1..........1\n"
+    "1..........1\n"
+    "111111111111\n";
+
+// The same hall with its pillar moved, as saved again from an editor.
+const char kHallSavedAgain[] =
+    "vantorel-level 1\n"
+    "name = A small hall\n"
+    "start = 1.5 2.5 4.712389\n"
+    "grid\n"
+    "111111111111\n"
+    "1..........1\n"
+    "1..........1\n"
+    "1.......3..1\n"
+    "1..........1\n"
+    "111111111111\n";
+
+void writeText(const std::string& path, const char* text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+}  // namespace
+
+// A level dropped on the window during a recording loads at once and starts
+// at its start; the demo keeps it, so it plays the same pictures after the
+// file is gone.
+TEST_F(Demos, AWalkOnADroppedLevelPlaysWithoutTheLevelFile) {
+  const std::string level = dir.file("hall.level");
+  writeText(level, kHallLevel);
+  const std::string path = dir.file("dropped.demo");
+  std::vector<CameraAt> camera;
+  const auto recorded = record(
+      path,
+      [&](int drain) {
+        platform::advanceFakeClockNanoseconds(12'000'000);
+        if (drain == 3) headless::dropFile(level.c_str());
+        if (drain == 5) headless::postKeyDown(platform::VK_UP);
+        if (drain >= 10 && drain < 30) headless::moveMouse(7);
+        if (drain == 60) headless::postKeyDown(platform::VK_ESCAPE);
+      },
+      &camera);
+  ASSERT_EQ(recorded.size(), 60u);
+  // The third drain delivered the drop; the fourth pass put the level in
+  // place (camera[i] is the camera at drain i + 1).
+  EXPECT_EQ(camera[2].x, 4000.0f);
+  EXPECT_EQ(camera[3].x, 1.5f * 1024.0f);
+  EXPECT_EQ(camera[3].y, 2.5f * 1024.0f);
+
+  demo::Demo kept;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), kept)) << errorSink.lastMessage();
+  EXPECT_EQ(kept.start.version, 3u);
+  EXPECT_EQ(kept.startLevel, -1);
+  ASSERT_EQ(kept.levels.size(), 1u);
+  EXPECT_EQ(kept.levels[0].text, kHallLevel);
+  EXPECT_FALSE(kept.levels[0].keepCamera);
+  ASSERT_EQ(kept.levels[0].textures.size(), 3u);  // wall 1, wall 2, the floor
+  EXPECT_EQ(kept.frames[3].levelChange, 0);
+
+  std::filesystem::remove(level);
+  restart();
+  std::vector<CameraAt> replayedCamera;
+  const auto replayed = play(path, false, nullptr, &replayedCamera);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
+  EXPECT_EQ(replayedCamera.back().x, camera.back().x);
+  EXPECT_EQ(replayedCamera.back().y, camera.back().y);
+}
+
+// A save of the level file is walked at once, the camera staying where it
+// is; a faulty save keeps the level and says where the fault is; the demo
+// keeps every level put in place.
+TEST_F(Demos, SavesOfTheLevelFileAreWalkedAndKeptInTheDemo) {
+  const std::string level = dir.file("hall.level");
+  writeText(level, kHallLevel);
+  const std::string path = dir.file("saved.demo");
+  std::vector<CameraAt> camera;
+  std::vector<PresentedPicture> recorded;
+  testing::internal::CaptureStderr();
+  recorded = record(
+      path,
+      [&](int drain) {
+        platform::advanceFakeClockNanoseconds(12'000'000);
+        if (drain == 2) headless::dropFile(level.c_str());
+        if (drain == 6) headless::postKeyDown(platform::VK_UP);
+        if (drain == 12) writeText(level, "vantorel-level 1\nstart = 1.5 2.5 0\ngrid\n111\n1.\n111\n");
+        if (drain == 20) writeText(level, kHallSavedAgain);
+        if (drain == 40) headless::postKeyDown(platform::VK_ESCAPE);
+      },
+      &camera);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("vantorel: " + level + ":5:3: open cell on the border (row 1, column 2)"), std::string::npos)
+      << errors;
+  // The camera walked on through both saves.
+  EXPECT_GT(camera[25].x, camera[13].x);
+  EXPECT_GT(camera[13].x, 1.5f * 1024.0f);
+
+  demo::Demo kept;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), kept)) << errorSink.lastMessage();
+  ASSERT_EQ(kept.levels.size(), 2u);
+  EXPECT_EQ(kept.levels[1].text, kHallSavedAgain);
+  EXPECT_TRUE(kept.levels[1].keepCamera);
+
+  std::filesystem::remove(level);
+  restart();
+  const auto replayed = play(path, false);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(replayed[i], recorded[i]) << "frame " << i;
+}

@@ -99,6 +99,7 @@ echo "== file list"
 expected="./usr/games/vantorel
 ./usr/games/vantorel-bench
 ./usr/games/vantorel-headless
+./usr/games/vantorel-levelcheck
 ./usr/games/vantorel-shot
 ./usr/games/vantorel-texcheck
 ./usr/games/vantorel-textures
@@ -107,6 +108,7 @@ expected="./usr/games/vantorel
 ./usr/share/doc/vantorel/copyright
 ./usr/share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png
 ./usr/share/man/man1/vantorel-bench.1.gz
+./usr/share/man/man1/vantorel-levelcheck.1.gz
 ./usr/share/man/man1/vantorel-shot.1.gz
 ./usr/share/man/man1/vantorel-texcheck.1.gz
 ./usr/share/man/man1/vantorel-textures.1.gz
@@ -116,7 +118,12 @@ expected="./usr/games/vantorel
 ./usr/share/vantorel/bricks_copyright.bmp
 ./usr/share/vantorel/bricks_graffity.bmp
 ./usr/share/vantorel/bricks_regular.bmp
-./usr/share/vantorel/ground.bmp"
+./usr/share/vantorel/ground.bmp
+./usr/share/vantorel/levels/court.level
+./usr/share/vantorel/levels/default.level
+./usr/share/vantorel/levels/grand_court.level
+./usr/share/vantorel/levels/hall.level
+./usr/share/vantorel/levels/maze.level"
 listing=$(dpkg-deb -c "$package")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "the file list differs:$(diff <(echo "$expected") <(echo "$files") | sed 's/^/\n    /')"
@@ -186,7 +193,7 @@ DESTDIR="$work/stage" timeout 120 cmake --install "$build" --prefix /opt/vantore
   { cat "$work/install.log"; fail "cmake --install failed"; }
 staged="$work/stage/opt/vantorel"
 for file in bin/vantorel bin/vantorel-textures bin/vantorel-texcheck bin/vantorel-shot bin/vantorel-bench \
-  share/vantorel/ground.bmp share/applications/org.vantorel.Vantorel.desktop share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png share/metainfo/org.vantorel.Vantorel.metainfo.xml \
+  share/vantorel/ground.bmp share/vantorel/levels/maze.level bin/vantorel-levelcheck share/applications/org.vantorel.Vantorel.desktop share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png share/metainfo/org.vantorel.Vantorel.metainfo.xml \
   share/man/man6/vantorel.6.gz share/man/man1/vantorel-shot.1.gz; do
   [ -f "$staged/$file" ] || fail "cmake --install put no $file under the prefix"
 done
@@ -201,6 +208,13 @@ summary=$(cd "$work" && timeout 120 "$root/usr/games/vantorel" --timedemo "$demo
 grep -q "^timedemo .*: [0-9]* frames, " <<<"$summary" || fail "no timedemo summary: $summary"
 [ ! -s "$work/timedemo.err" ] || fail "the unpacked headless timedemo complained: $(cat "$work/timedemo.err")"
 echo "$summary"
+
+echo "== the installed levels, found by their plain names"
+levels=$(cd "$work" && timeout 60 "$root/usr/games/vantorel-levelcheck" maze default 2>&1) ||
+  fail "the unpacked levelcheck did not walk the installed levels: $levels"
+grep -q ': The maze, 41 x 41 cells' <<<"$levels" || fail "no maze among the installed levels: $levels"
+grep -q ': The first walk, 40 x 20 cells' <<<"$levels" || fail "no default level among the installed levels: $levels"
+echo "$levels" | sed 's/^/    /'
 
 echo "== the unpacked program under a virtual X server"
 elsewhere="$work/elsewhere"

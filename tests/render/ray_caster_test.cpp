@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "render_fixture.h"
 
@@ -235,6 +236,30 @@ TEST_F(RayCasterTest, CamerasOutsideTheGridNeverReadOutsideTheLayout) {
     game->extraBuffering = !game->extraBuffering;
     renderView();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A corridor three cells wide and 300 long: its far end wall lies 297 cells
+// away, beyond any distance of the built-in level. A ray meets it however
+// far it is, from the horizontal grid lines alone.
+TEST_F(RayCasterTest, AWallHundredsOfCellsAwayIsStillMet) {
+  static std::string corridor;
+  corridor.assign(3 * 300, ' ');
+  for (int r = 0; r < 300; ++r) corridor[r * 3] = corridor[r * 3 + 2] = '1';
+  for (int c = 0; c < 3; ++c) corridor[c] = corridor[299 * 3 + c] = '1';
+  useLayout(corridor.data(), 3, 300);
+  game->posX = 1536.0f;
+  game->posY = 1536.0f;
+  game->heading = 0.0f;
+  cast();
+  const ColumnHit& hit = centreHit();
+  ASSERT_EQ(hit.texture, game->map.textureFor('1'));
+  EXPECT_EQ(hit.side, 1);
+  const double s = 640.0 / (299.0 * 1024.0 - 1536.0);
+  EXPECT_NEAR(hit.bottom, 240 + s * 640.0, 1.0);
 }
 
 }  // namespace

@@ -124,8 +124,9 @@ TEST(DemoVariant, HoldsADesktopWalkAtAFixedModeByTheWalksOwnKeys) {
 }
 
 // With --desktop the walk starts in the desktop mode at the given size, in
-// the second format even when it was read from the first (which has no
-// desktop mode); without it, a size that is no display mode is refused.
+// the second format when it was read from the first (which has no desktop
+// mode); without it, a size that is no display mode is refused.
+// --frames keeps the first frames only.
 TEST(DemoVariant, HoldsAWalkInTheDesktopModeAtAnySize) {
   fixture::TempDir dir;
   const std::string in = dir.file("in.demo");
@@ -133,16 +134,18 @@ TEST(DemoVariant, HoldsAWalkInTheDesktopModeAtAnySize) {
   const demo::Demo walk = writeWalk(in, 1);
   const fixture::ToolResult result = fixture::runTool(
       VANTOREL_DEMO_VARIANT_TOOL,
-      fixture::quoted(in) + " " + fixture::quoted(out) + " --size 3840x2160 --desktop --present copy", dir);
+      fixture::quoted(in) + " " + fixture::quoted(out) + " --size 3840x2160 --desktop --present copy --frames 3", dir);
   ASSERT_EQ(result.status, 0);
   demo::Demo held;
   ASSERT_TRUE(demo::readDemoFile(out.c_str(), held)) << errorSink.lastMessage();
-  EXPECT_EQ(held.start.version, demo::kDemoVersion);
+  EXPECT_EQ(held.start.version, 2u);
   EXPECT_TRUE(held.start.desktopMode);
   EXPECT_EQ(held.start.width, 3840);
   EXPECT_EQ(held.start.height, 2160);
   EXPECT_FALSE(held.start.flipMode);
-  EXPECT_EQ(held.frames.size(), walk.frames.size());
+  // The first three of the four frames.
+  ASSERT_EQ(held.frames.size(), 3u);
+  for (size_t i = 0; i < held.frames.size(); ++i) EXPECT_EQ(held.frames[i].mouseX, walk.frames[i].mouseX);
 
   const fixture::ToolResult refused = fixture::runTool(
       VANTOREL_DEMO_VARIANT_TOOL, fixture::quoted(in) + " " + fixture::quoted(out) + " --size 3840x2160 --present copy",

@@ -65,8 +65,11 @@ struct Inputs {
   fixture::TempDir dir;
   std::string textures = dir.file("textures");
   std::string walk = dir.file("walk.demo");
+  std::string level = VANTOREL_LEVELS_DIR "/maze.level";
+  std::string badLevel = dir.file("bad.level");
 
   Inputs() {
+    std::ofstream(badLevel) << "vantorel-level 1\nstart = 1.5 1.5 0\ngrid\n111\n1.1\n1.1\n";
     const fixture::ToolResult made = fixture::runTool(VANTOREL_TEXTURES_TOOL, fixture::quoted(textures), dir);
     EXPECT_EQ(made.status, 0) << made.output;
     demo::DemoWriter writer;
@@ -94,7 +97,10 @@ struct Program {
 
 // In the arguments, TEX is the textures' folder and WALK the demo.
 std::string filledIn(std::string arguments, const Inputs& inputs) {
-  for (const auto& [word, value] : {std::pair<std::string, std::string>{"TEX", inputs.textures}, {"WALK", inputs.walk}}) {
+  for (const auto& [word, value] : {std::pair<std::string, std::string>{"TEX", inputs.textures},
+                                    {"WALK", inputs.walk},
+                                    {"BADLEVEL", inputs.badLevel},
+                                    {"LEVEL", inputs.level}}) {
     for (size_t at = arguments.find(word); at != std::string::npos; at = arguments.find(word, at + 1)) {
       arguments.replace(at, word.size(), fixture::quoted(value));
     }
@@ -111,6 +117,8 @@ const Program kPrograms[] = {
      "vantorel-textures: an empty folder name (see --help)\n"},
     {"vantorel-texcheck", VANTOREL_TEXCHECK_TOOL, "--ppm=ground.ppm TEX/ground.bmp", "ground.ppm", "--ppm= a.bmp",
      "vantorel-texcheck: bad value '' for '--ppm': an empty name (see --help)\n"},
+    {"vantorel-levelcheck", VANTOREL_LEVELCHECK_TOOL, "--data=TEX LEVEL", nullptr, "--data=",
+     "vantorel-levelcheck: bad value '' for '--data': an empty name (see --help)\n"},
     {"vantorel-shot", VANTOREL_SHOT_TOOL, "--size=64x48 --mip=1 --out=view.bmp", "view.bmp", "--mip=9",
      "vantorel-shot: bad value '9' for '--mip': not a whole number from 0 to 2 (see --help)\n"},
     {"vantorel-bench", VANTOREL_BENCH_TOOL, "--quick --textures=TEX --size=32x24 --case=0,0,1", nullptr,
@@ -183,3 +191,33 @@ TEST(ProgramCommandLines, JoinedValuesRunAndBadValuesAreRefusedWithTheReason) {
 }
 
 }  // namespace
+
+// A level that cannot be walked, given to any program that takes one: one
+// line naming the file, its line and column, and status 1; nothing written.
+TEST(ProgramCommandLines, AFaultyLevelIsOneLineWithItsPlaceAndStatusOne) {
+  const Inputs inputs;
+  const std::string fault = inputs.badLevel + ":6:2: open cell on the border (row 2, column 1): every border cell "
+                                              "must be a wall\n";
+  const struct {
+    const char* path;
+    const char* arguments;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {VANTOREL_PROGRAM, "--level BADLEVEL", "", "vantorel: " + fault},
+      {VANTOREL_PROGRAM, "BADLEVEL", "", "vantorel: " + fault},
+      {VANTOREL_SHOT_TOOL, "--level=BADLEVEL --out=view.bmp", "", "vantorel-shot: " + fault},
+      {VANTOREL_BENCH_TOOL, "--quick --textures=TEX --level=BADLEVEL", "", "vantorel-bench: " + fault},
+      {VANTOREL_LEVELCHECK_TOOL, "--data=TEX BADLEVEL", fault, ""},
+  };
+  ProgramRun run;
+  for (const auto& c : cases) {
+    const std::string arguments = filledIn(c.arguments, inputs);
+    SCOPED_TRACE(arguments);
+    const Outcome outcome = run(c.path, arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_TRUE(run.written().empty());
+  }
+}

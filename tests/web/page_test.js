@@ -345,6 +345,24 @@ function compare(a, b, skipMarker) {
       await context.close();
     });
 
+    await test('a level dropped on the page is walked at once', async () => {
+      const { page, context } = await openPage(browser, isolated.url, '?mode=640x480&no-config');
+      const before = await settledHash(page);
+      const level = fs.readFileSync(path.join(__dirname, '..', '..', 'levels', 'maze.level')).toString('base64');
+      await page.evaluate((bytes) => {
+        const text = atob(bytes);
+        const data = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) data[i] = text.charCodeAt(i);
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([data], 'maze.level'));
+        document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, level);
+      await poll('the dropped level', async () => (await settledHash(page)) !== before);
+      const s = await state(page);
+      if (s.err.some((l) => /maze\.level/.test(l) && !/cannot watch/.test(l))) throw new Error(s.err.join('; '));
+      await context.close();
+    });
+
     await test('a screenshot is saved as a PNG download', async () => {
       const { page, context } = await openPage(browser, isolated.url, '?mode=640x480&no-config');
       const waiting = page.waitForEvent('download', { timeout: 15000 });

@@ -84,6 +84,10 @@ cli::CommandLine commandLine(Options& o) {
                "time every case with each of these numbers of drawing threads, 1..64\n"
                "(default: the processors this process may run on, at most 8)",
                threadList(o.threads)},
+              {"--level", "FILE",
+               "time every case on the level in FILE too, beside the built-in level (a plain name is also\n"
+               "looked for among the installed levels)",
+               cli::path(o.level)},
               {"--case", "MODE,BANDED,WALLS[,WHOLE]",
                "one case only: MODE 0..3 (filter), BANDED 0|1, WALLS 0|1, WHOLE 0|1\n"
                "(the whole frame as the loop draws it: view, panel, counter, hint, present)",

@@ -27,6 +27,8 @@ struct Options {
   int banded = 0;
   int walls = 1;
   int whole = 0;
+  // --level FILE: every case timed on this level too, beside the built-in one.
+  std::string level;
 };
 
 // The option table, its setters bound to options.

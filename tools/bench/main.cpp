@@ -8,7 +8,13 @@
 // threads asked for, the counts taking turns at every camera position.
 //
 //   vantorel-bench [--quick] [--textures DIR] [--size WxH[,WxH...]] [--threads N[,N...]]
-//                  [--case MODE,BANDED,WALLS[,WHOLE]]
+//                  [--case MODE,BANDED,WALLS[,WHOLE]] [--level FILE]
+//
+// With --level every case is also timed on that level (the camera path: a
+// full turn at its start and at three open cells spread over it), taking
+// turns with the same case on the built-in level at every position, and a
+// line per case gives the level's frame time against the built-in one's:
+//   level size=WxH threads=N mode=B banded=0|1 walls=0|1 whole=0|1 x_builtin=R
 //
 // The yardsticks are timed interleaved with the frames: at every camera
 // position several triples of the store loop on one thread, the store loop
@@ -34,6 +40,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -41,6 +48,7 @@
 #include <vector>
 
 #include "app/help_panel.h"
+#include "app/walk_level.h"
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
 #include "tools/bench/alloc_counter.h"
@@ -68,7 +76,43 @@ struct Case {
   int banded;
   int walls;
   int whole;
+  int level = 0;  // 1: on the level of --level
 };
+
+// The games the cases draw: the built-in level's and the --level one's (or
+// none), each with its own camera places.
+struct Walks {
+  Game* games[2] = {nullptr, nullptr};
+  std::vector<Place> places[2];
+};
+
+// Four places of a level: its start, then the open cells whose centres
+// stand free nearest to three points spread over it.
+std::vector<Place> levelPlaces(const Game& game) {
+  std::vector<Place> places = {{game.currentLevel.startX, game.currentLevel.startY}};
+  const Map& map = game.map;
+  const int targets[3][2] = {{map.width * 3 / 4, map.height / 4}, {map.width / 4, map.height * 3 / 4},
+                             {map.width * 3 / 4, map.height * 3 / 4}};
+  for (const auto& target : targets) {
+    Place found = places.front();
+    for (int ring = 0; ring < std::max(map.width, map.height); ++ring) {
+      bool done = false;
+      for (int dy = -ring; dy <= ring && !done; ++dy) {
+        for (int dx = -ring; dx <= ring && !done; ++dx) {
+          const float x = (static_cast<float>(target[0] + dx) + 0.5f) * map.cellSize;
+          const float y = (static_cast<float>(target[1] + dy) + 0.5f) * map.cellSize;
+          if (map.isFree(x, y)) {
+            found = {x, y};
+            done = true;
+          }
+        }
+      }
+      if (done) break;
+    }
+    places.push_back(found);
+  }
+  return places;
+}
 
 struct Result {
   int width, height;
@@ -172,7 +216,7 @@ void configure(Game& game, const Case& c) {
 // while the cases and thread counts at one position are timed within
 // milliseconds of each other: a slow spell falls on all counts alike, not on
 // one, and the speed-ups compare like with like.
-std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<Case>& cases,
+std::vector<Result> runCases(const Walks& walks, KRVScreen& display, const std::vector<Case>& cases,
                              const std::vector<int>& threadCounts, const Path& path, std::vector<Ceiling>& ceilings) {
   const int count = static_cast<int>(std::size(kPlaces)) * path.headings;
   // Per thread count and case: the pairs with the pooled yardstick and with
@@ -197,22 +241,24 @@ std::vector<Result> runCases(Game& game, KRVScreen& display, const std::vector<C
   int frames = 0;
   for (int pass = 0; pass <= path.passes; ++pass) {
     for (int i = 0; i < count; ++i) {
-      const Place& place = kPlaces[i / path.headings];
       for (size_t t = 0; t < threadCounts.size(); ++t) {
         // A new count restarts the workers; a frame drawn untimed starts
         // them and lets them touch what they draw with before anything is
         // timed. With one count nothing restarts.
         if (render::drawingThreads() != threadCounts[t]) {
           render::setDrawingThreads(threadCounts[t]);
-          configure(game, cases[0]);
-          drawCase(game, display, cases[0]);
-          game.helpDirty = false;
+          Game& first = *walks.games[cases[0].level];
+          configure(first, cases[0]);
+          drawCase(first, display, cases[0]);
+          first.helpDirty = false;
         }
         const bool pooled = threadCounts[t] > 1;
         if (pooled && pass > 0) machine[t].time();
         for (size_t k = 0; k < cases.size(); ++k) {
           const size_t run = t * cases.size() + k;
           const Case& c = cases[k];
+          Game& game = *walks.games[c.level];
+          const Place& place = walks.places[c.level][static_cast<size_t>(i / path.headings)];
           configure(game, c);
           game.posX = place.x;
           game.posY = place.y;
@@ -307,7 +353,8 @@ PoolCost poolCost(KRVScreen& display) {
 const Result* find(const std::vector<Result>& results, const Result& r, int banded, int whole, int threads) {
   for (const Result& other : results)
     if (other.width == r.width && other.height == r.height && other.c.mode == r.c.mode &&
-        other.c.walls == r.c.walls && other.c.banded == banded && other.c.whole == whole && other.threads == threads)
+        other.c.walls == r.c.walls && other.c.banded == banded && other.c.whole == whole && other.threads == threads &&
+        other.c.level == r.c.level)
       return &other;
   return nullptr;
 }
@@ -330,6 +377,19 @@ int main(int argc, char** argv) {
   const cli::CommandLine line = bench::commandLine(options);
   const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
   if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
+
+  // The level is read before the textures' folder becomes the current one.
+  level::Level walkLevel;
+  if (!options.level.empty()) {
+    std::string fault;
+    std::error_code absoluteError;
+    const std::string path = levelPathOf(options.level, installedLevelsFolder());
+    const std::filesystem::path absolute = std::filesystem::absolute(path, absoluteError);
+    if (!level::readLevelFile(absoluteError ? path : absolute.string(), walkLevel, fault)) {
+      std::fprintf(stderr, "vantorel-bench: %s\n", fault.c_str());
+      return 1;
+    }
+  }
 
   const std::filesystem::path directory = bench::textureDirectory(options.textures, problem);
   if (directory.empty()) {
@@ -354,6 +414,14 @@ int main(int argc, char** argv) {
   cases.push_back({1, 0, 0, 0});
   cases.push_back({2, 0, 1, 1});
   if (options.mode >= 0) cases = {{options.mode, options.banded, options.walls, options.whole}};
+  if (!options.level.empty()) {
+    const size_t builtIn = cases.size();
+    for (size_t k = 0; k < builtIn; ++k) {
+      Case onLevel = cases[k];
+      onLevel.level = 1;
+      cases.push_back(onLevel);
+    }
+  }
 
   const char* pathName = render::vectorPathName(render::vectorPath());
   std::printf("vector path: %s\n", pathName);
@@ -374,18 +442,33 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantorel-bench: the textures in %s did not load\n", directory.c_str());
         return 1;
       }
+      Walks walks;
+      walks.games[0] = &game;
+      walks.places[0].assign(std::begin(kPlaces), std::end(kPlaces));
+      std::unique_ptr<Game> levelGame;
+      if (!options.level.empty()) {
+        levelGame = std::make_unique<Game>(&display);
+        std::string fault;
+        if (!levelGame->useLevel(walkLevel, false, fault)) {
+          std::fprintf(stderr, "vantorel-bench: %s\n", fault.c_str());
+          return 1;
+        }
+        walks.games[1] = levelGame.get();
+        walks.places[1] = levelPlaces(*levelGame);
+      }
       const double pixels = static_cast<double>(width) * height;
       const size_t first = results.size();
       const size_t firstCeiling = ceilings.size();
-      for (const Result& r : runCases(game, display, cases, threadCounts, path, ceilings)) results.push_back(r);
+      for (const Result& r : runCases(walks, display, cases, threadCounts, path, ceilings)) results.push_back(r);
       for (size_t n = first; n < results.size(); ++n) {
         const Result& r = results[n];
         const Case& c = r.c;
         const Result* single = find(results, r, c.banded, c.whole, 1);
-        std::printf("%4dx%-4d %-7d %-4d %-6d %-5d %-5d %12.0f %9.3f %8.2f %8s %7.1f%% %7.2f%s\n", width, height,
+        std::printf("%4dx%-4d %-7d %-4d %-6d %-5d %-5d %12.0f %9.3f %8.2f %8s %7.1f%% %7.2f%s%s\n", width, height,
                     r.threads, c.mode, c.banded, c.walls, c.whole, r.figures.frameNs, r.figures.frameNs / pixels,
                     r.figures.xStore, single != nullptr ? speedup(*single, r).c_str() : "-",
-                    100.0 * r.figures.storeSpread, r.allocsPerFrame, r.figures.unsteady ? "  UNSTEADY" : "");
+                    100.0 * r.figures.storeSpread, r.allocsPerFrame, r.figures.unsteady ? "  UNSTEADY" : "",
+                    c.level != 0 ? "  (level)" : "");
       }
       for (size_t n = firstCeiling; n < ceilings.size(); ++n)
         std::printf("%4dx%-4d %-7d the machine: the vector loop %.2f x, the store loop %.2f x one thread\n", width,
@@ -405,11 +488,25 @@ int main(int argc, char** argv) {
     const bench::CaseFigures& f = r.figures;
     const Result* single = find(results, r, r.c.banded, r.c.whole, 1);
     std::printf("case size=%dx%d mode=%d banded=%d walls=%d ns_per_frame=%.0f ns_per_px=%.3f x_store=%.2f allocs=%g "
-                "whole=%d store_ns=%.0f store_spread=%.3f steady=%d threads=%d path=%s x_store1=%.2f speedup=%s\n",
+                "whole=%d store_ns=%.0f store_spread=%.3f steady=%d threads=%d path=%s x_store1=%.2f speedup=%s%s\n",
                 r.width, r.height, r.c.mode, r.c.banded, r.c.walls, f.frameNs,
                 f.frameNs / (static_cast<double>(r.width) * r.height), f.xStore, r.allocsPerFrame, r.c.whole,
                 f.storeNs, f.storeSpread, f.unsteady ? 0 : 1, r.threads, pathName, r.oneThreadFigures.xStore,
-                single != nullptr ? speedup(*single, r).c_str() : "-");
+                single != nullptr ? speedup(*single, r).c_str() : "-", r.c.level != 0 ? " level=1" : "");
+  }
+  // Each case on the level against the same case on the built-in level,
+  // both against the store loop timed beside them.
+  for (const Result& r : results) {
+    if (r.c.level == 0) continue;
+    for (const Result& builtIn : results) {
+      if (builtIn.c.level != 0 || builtIn.width != r.width || builtIn.height != r.height ||
+          builtIn.threads != r.threads || builtIn.c.mode != r.c.mode || builtIn.c.banded != r.c.banded ||
+          builtIn.c.walls != r.c.walls || builtIn.c.whole != r.c.whole || builtIn.figures.xStore <= 0)
+        continue;
+      std::printf("level size=%dx%d threads=%d mode=%d banded=%d walls=%d whole=%d x_builtin=%.3f\n", r.width,
+                  r.height, r.threads, r.c.mode, r.c.banded, r.c.walls, r.c.whole,
+                  r.figures.xStore / builtIn.figures.xStore);
+    }
   }
   for (const Result& r : results) {
     if (r.c.whole != 0) continue;

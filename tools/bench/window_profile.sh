@@ -30,8 +30,7 @@ tools=$root/build/release/tools
 x_session_start "$size" >"$work/session.log" || { cat "$work/session.log"; exit 1; }
 demo="$work/walk.demo"
 "$tools/demo_variant/vantorel-demo-variant" "$root/demos/walk.demo" "$demo" --size "$size" --desktop \
-  --present "$present"
-# Played three times over in one run, so that start-up is a small part.
+  --present "$present" --frames 1500
 (cd "$work" && timeout 300 perf record -q -e cpu-clock -F 2000 -o "$work/perf.data" \
   "$build/app/vantorel" --timedemo "$demo" --threads "$threads") >"$work/run.out" 2>"$work/run.err" ||
   { cat "$work/run.err"; exit 1; }

@@ -2,10 +2,11 @@
 # The whole frame in the real window: the repository walk held in the desktop
 # mode at the size of a virtual X screen (so the picture is shown 1:1), timed
 # at 1 and 8 drawing threads on screens of 1280 x 1024, 1920 x 1080 and
-# 3840 x 2160. With a second build folder the two builds are interleaved run
-# by run, for a before/after table. Each cell is the fastest of RUNS runs
-# (frames per second); the ratio columns compare 8 threads with 1.
-#   usage: tools/bench/window_timedemo.sh BUILD_DIR [OTHER_BUILD_DIR] [-- RUNS PRESENT]
+# 3840 x 2160. With more build folders the builds are interleaved run by run,
+# for a before/after table. Each cell is the fastest of RUNS runs (frames per
+# second); the ratio columns compare each later build with the first, and
+# the rows "8 / 1" 8 threads with 1.
+#   usage: tools/bench/window_timedemo.sh BUILD_DIR [OTHER_BUILD_DIR...] [-- RUNS PRESENT]
 #          (default RUNS: 3, PRESENT: copy)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,6 +19,9 @@ done
 [ "${1:-}" = "--" ] && shift
 runs=${1:-3}
 present=${2:-copy}
+# The first frames of the walk: enough for a steady rate, few enough that a
+# run at 3840 x 2160 on one thread takes seconds, not minutes.
+frames=${WINDOW_TIMEDEMO_FRAMES:-1500}
 sizes=${WINDOW_TIMEDEMO_SIZES:-"1280x1024 1920x1080 3840x2160"}
 for tool in Xvfb matchbox-window-manager; do
   command -v "$tool" >/dev/null || { echo "window timedemo: $tool is missing"; exit 1; }
@@ -52,14 +56,16 @@ for index in "${!builds[@]}"; do
   header+=" ${builds[$index]#"$root"/} FPS |"
   rule+='---|'
 done
-[ ${#builds[@]} -gt 1 ] && { header+=' second / first |'; rule+='---|'; }
+for index in "${!builds[@]}"; do
+  [ "$index" -gt 0 ] && { header+=" ${builds[$index]#"$root"/} / ${builds[0]#"$root"/} |"; rule+='---|'; }
+done
 echo "$header"
 echo "$rule"
 for size in $sizes; do
   x_session_start "$size" >"$work/session.log" || { cat "$work/session.log"; exit 1; }
   demo="$work/walk-$size.demo"
   "$tools/demo_variant/vantorel-demo-variant" "$root/demos/walk.demo" "$demo" --size "$size" \
-    --desktop --present "$present"
+    --desktop --present "$present" --frames "$frames"
   : >"$work/results"
   for run in $(seq "$runs"); do
     for threads in 1 8; do
@@ -77,14 +83,17 @@ for size in $sizes; do
         "$work/results" | best)
       line+=" ${fps[$index.$threads]} |"
     done
-    if [ ${#builds[@]} -gt 1 ]; then
-      line+=" $(awk -v a="${fps[0.$threads]}" -v b="${fps[1.$threads]}" 'BEGIN { printf "%.2f", b / a }') |"
-    fi
+    for index in "${!builds[@]}"; do
+      [ "$index" -gt 0 ] &&
+        line+=" $(awk -v a="${fps[0.$threads]}" -v b="${fps[$index.$threads]}" 'BEGIN { printf "%.2f", b / a }') |"
+    done
     echo "$line"
   done
+  line="| ${size/x/ x } | 8 / 1 |"
   for index in "${!builds[@]}"; do
-    echo "|  | 8 / 1, ${builds[$index]#"$root"/} | $(awk -v a="${fps[$index.1]}" -v b="${fps[$index.8]}" \
-      'BEGIN { printf "%.2f", b / a }') |"
+    line+=" $(awk -v a="${fps[$index.1]}" -v b="${fps[$index.8]}" 'BEGIN { printf "%.2f", b / a }') |"
   done
+  echo "$line"
+
   x_session_stop
 done

@@ -1,4 +1,4 @@
-// vantorel-demo-variant IN OUT --size WxH [--desktop] --present copy|flip:
+// vantorel-demo-variant IN OUT --size WxH [--desktop] --present copy|flip [--frames N]:
 // the same walk held at one of the six display modes (or, with --desktop, in
 // the desktop mode at any size a demo may hold) and one way of presenting:
 // the start state takes the size and the presentation, and the key messages that would
@@ -7,7 +7,8 @@
 // the desktop mode's sizes. The camera still follows the recorded inputs; the
 // turn per mouse count depends on the width, so the path is that of the walk
 // at this size. OUT is written in IN's format version, with IN's keys, mouse
-// sensitivity, dead zone and pad states.
+// sensitivity, dead zone and pad states; with --frames, only the first N
+// frames of the walk.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   int height = 0;
   int present = 0;  // copy, flip
   bool desktop = false;
+  int frames = 0;  // all
   std::vector<std::string> files;
   const cli::CommandLine line{
       "vantorel-demo-variant",
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
           {"--size", "WxH", "one of the walk's six display modes (320x240 to 1280x960), or with --desktop any size",
            displayMode(width, height), true},
           {"--desktop", nullptr, "the walk in the desktop mode at that size", cli::flag(desktop), false},
+          {"--frames", "N", "only the first N frames of the walk", cli::integer(frames, 1, 1 << 23), false},
           {"--present", "copy|flip", "how the frame reaches the screen", cli::choice(present, {"copy", "flip"}), true},
       },
       {"IN OUT", 2, 2, "needs the demo IN and the file OUT", &files}};
@@ -87,8 +90,9 @@ int main(int argc, char** argv) {
   start.width = width;
   start.height = height;
   start.desktopMode = desktop;
-  // Only the second format starts in the desktop mode.
-  if (desktop) start.version = demo::kDemoVersion;
+  // The first format has no desktop mode: such a walk is written in the
+  // second, which every program that knows the desktop mode reads.
+  if (desktop && start.version < 2) start.version = 2;
   start.flipMode = present == 1;
   demo::DemoWriter writer;
   if (!writer.open(out, start)) {
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
   }
   demo::DemoMessage kept[demo::kMaxMessagesPerFrame];
   platform::GamepadState pad;
+  if (frames > 0 && static_cast<size_t>(frames) < walk.frames.size()) walk.frames.resize(static_cast<size_t>(frames));
   for (const demo::DemoFrame& frame : walk.frames) {
     if (frame.padChange >= 0) pad = walk.pads[static_cast<size_t>(frame.padChange)];
     size_t count = 0;

@@ -54,6 +54,19 @@ void check(const demo::Demo& read) {
     }
   }
   if (nextSize != read.sizes.size()) fail("sizes not accounted for");
+  // Levels: the start level first, then each frame's in order; every one a
+  // level block can hold, and none before the third version.
+  size_t nextLevel = read.startLevel >= 0 ? 1 : 0;
+  if (read.startLevel > 0) fail("the start level is not the first");
+  for (const demo::DemoFrame& frame : read.frames) {
+    if (frame.levelChange >= 0 && static_cast<size_t>(frame.levelChange) != nextLevel++) fail("levels out of order");
+  }
+  if (nextLevel != read.levels.size()) fail("levels not accounted for");
+  if (read.start.version < 3 && !read.levels.empty()) fail("a level before the third version");
+  for (const demo::DemoLevel& level : read.levels) {
+    if (!demo::checkLevel(level, problem)) fail("a level out of range");
+  }
+  if (!demo::checkFov(read.start.fieldOfView(), problem)) fail("a field of view out of range");
   for (const demo::DesktopSize& size : read.sizes) {
     if (!demo::checkDesktopSize(size, problem)) fail("a desktop size out of range");
   }

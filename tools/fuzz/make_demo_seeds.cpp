@@ -3,7 +3,8 @@
 // walk, a short walk with every kind of message, and one with an unusual
 // start; in the second a walk with other keys and sensitivity and pads, and
 // one that starts in the desktop mode and takes new sizes; in the third a
-// walk with pad presses, some with the state unchanged.
+// walk with pad presses, some with the state unchanged, and one with a start
+// level, a level put in place during the walk and a field of view of its own.
 #include <cstdio>
 #include <string>
 
@@ -94,6 +95,26 @@ int main(int argc, char** argv) {
     pad = platform::GamepadState{};
     pad.pressed = 1u << platform::kPadStart;
     ok = writer.addFrame(0, 0, nullptr, 0, pad) && writer.close() && ok;  // let go, and tapped again
+  }
+  {
+    // Version 3: a start level, a level put in place at a frame (as a save
+    // keeping the camera), and a field of view of its own.
+    demo::DemoWriter writer;
+    demo::DemoStart start;
+    start.fov = 90.0f;
+    demo::DemoLevel level;
+    level.text = "vantorel-level 1\nstart = 1.5 1.5 0\ngrid\n111\n1.1\n111\n";
+    level.textures = {{'1', "bricks_regular.bmp", 256, 256}, {0, "ground.bmp", 256, 256}};
+    demo::DemoLevel saved = level;
+    saved.keepCamera = true;
+    saved.text = "vantorel-level 1\nstart = 1.5 1.5 0\ngrid\n1111\n1..1\n1111\n";
+    saved.textures[0].width = 0;  // not loaded when recorded
+    saved.textures[0].height = 0;
+    const demo::DemoMessage key{platform::WM_KEYDOWN, 38, 1};
+    ok = writer.open((dir + "/levels.demo").c_str(), start, &level) && ok;
+    ok = writer.addFrame(16'000'000, 2, &key, 1) && ok;
+    ok = writer.addFrame(16'000'000, 0, &key, 1, {}, {}, &saved) && ok;
+    ok = writer.addFrame(0, 0, nullptr, 0) && writer.close() && ok;
   }
   return ok ? 0 : 1;
 }

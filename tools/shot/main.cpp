@@ -2,7 +2,8 @@
 // of the current directory, and writes it as a 24-bit BMP, or as a PNG when
 // the output name ends in ".png" (the build makes the program's icon so).
 //   vantorel-shot [--size WxH] [--pos X,Y] [--heading H] [--eye E] [--mip M]
-//                 [--bilinear B] [--walls 0|1] [--banded 0|1] [--out FILE] [--help] [--version]
+//                 [--bilinear B] [--walls 0|1] [--banded 0|1] [--level FILE] [--out FILE]
+//                 [--help] [--version]
 // Every option defaults to the game's start state. The frame is what the
 // view draws on a back surface cleared to 0 (the "!" marker of a rebuilt
 // floor table included, as the direct pass draws it); no counter, hint or
@@ -21,6 +22,7 @@
 #include "lib/platform/i_picture_files.h"
 #include "tools/bmp_writer/bmp_writer.h"
 #include "tools/shot/shot_options.h"
+#include "app/walk_level.h"
 #include "world/game.h"
 
 namespace {
@@ -56,6 +58,15 @@ int main(int argc, char** argv) {
   const cli::Outcome outcome = cli::parse(line, argc, argv, problem);
   if (outcome != cli::Outcome::run) return cli::answer(line, outcome, problem);
 
+  level::Level level;
+  if (!options.level.empty()) {
+    std::string fault;
+    if (!level::readLevelFile(levelPathOf(options.level, installedLevelsFolder()), level, fault)) {
+      std::fprintf(stderr, "vantorel-shot: %s\n", fault.c_str());
+      return 1;
+    }
+  }
+
   KRVScreen display;
   if (!display.create(nullptr) || !display.setMode(nullptr, 0, options.width, options.height, 32)) {
     std::fprintf(stderr, "vantorel-shot: cannot set up a %dx%d headless display: %s\n", options.width,
@@ -65,9 +76,17 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     Game game(&display);
-    game.posX = options.posX;
-    game.posY = options.posY;
-    game.heading = options.heading;
+    std::string fault;
+    if (!options.level.empty() && !game.useLevel(level, false, fault)) {
+      std::fprintf(stderr, "vantorel-shot: %s\n", fault.c_str());
+      display.destroy();
+      return 1;
+    }
+    if (options.level.empty() || options.posGiven) {
+      game.posX = options.posX;
+      game.posY = options.posY;
+    }
+    if (options.level.empty() || options.headingGiven) game.heading = options.heading;
     game.eyeHeight = options.eye;
     // The settings the options name, the others at the start of a walk.
     demo::DemoStart settings;

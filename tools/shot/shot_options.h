@@ -20,6 +20,11 @@ struct Options {
   int walls = 1;
   int banded = 1;
   std::string out = "shot.bmp";
+  // --level FILE: the level to draw (none: the built-in one); the camera
+  // stands at its start unless --pos or --heading say otherwise.
+  std::string level;
+  bool posGiven = false;
+  bool headingGiven = false;
 };
 
 // The option table, its setters bound to options.

@@ -82,6 +82,9 @@ bool postActivation(bool active);
 // The user asks to close the window: WM_CLOSE, which the default processing
 // turns into the window's destruction.
 bool postCloseRequest();
+// The user drops the file at path on the window: noted for takeDroppedFile
+// (i_file_events.h), and a WM_DROPFILES follows in the queue.
+bool dropFile(const char* path);
 
 // --- The blocking wait ------------------------------------------------------
 

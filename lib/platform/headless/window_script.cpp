@@ -2,6 +2,7 @@
 // every window and input record, and the queries tests make of them.
 #include "lib/platform/headless/headless_events.h"
 #include "lib/platform/headless/window_internal.h"
+#include "lib/platform/i_file_events.h"
 #include "lib/platform/mouse_core.h"
 #include "lib/platform/replay_core.h"
 #include "lib/platform/window_core.h"
@@ -33,6 +34,7 @@ void resetEvents() {
   resetGamepadBackend();
   resetClockBackend();
   replay::reset();
+  forgetDroppedFiles();
 }
 
 void clearEventFailures() {
@@ -102,6 +104,16 @@ bool postCloseRequest() {
   if (window == nullptr) return false;
   PlatformEvent event;
   event.kind = PlatformEvent::Kind::kCloseRequested;
+  applyEventAction(window, translateEvent(event));
+  return true;
+}
+
+bool dropFile(const char* path) {
+  const WindowHandle window = focusWindow();
+  if (window == nullptr || path == nullptr) return false;
+  PlatformEvent event;
+  event.kind = PlatformEvent::Kind::kFileDropped;
+  event.droppedPath = path;
   applyEventAction(window, translateEvent(event));
   return true;
 }

@@ -32,6 +32,7 @@ Uint32 windowIdOf(const SDL_Event& event) {
     case SDL_KEYUP: return event.key.windowID;
     case SDL_MOUSEMOTION: return event.motion.windowID;
     case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    case SDL_DROPFILE: return event.drop.windowID;
     default: return 0;
   }
 }
@@ -41,12 +42,18 @@ void handle(const SDL_Event& event) {
   sdl::noteGamepadEvent(event);
   if (sdl::pointerEventUsed(event)) return;
   const PlatformEvent platformEvent = sdl::platformEventOf(event);
-  if (platformEvent.kind == PlatformEvent::Kind::kOther) return;
+  if (platformEvent.kind == PlatformEvent::Kind::kOther) {
+    if (event.type == SDL_DROPFILE) SDL_free(event.drop.file);
+    return;
+  }
   WindowHandle target = windowOfId(windowIdOf(event));
   // Keys always belong to the window with the keyboard; this system has one.
   if (target == nullptr && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)) target = newestWindow();
   const EventAction action = translateEvent(platformEvent);
+  // A drop not aimed at a window of ours goes to the newest.
+  if (target == nullptr && event.type == SDL_DROPFILE) target = newestWindow();
   applyEventAction(target, action);
+  if (event.type == SDL_DROPFILE) SDL_free(event.drop.file);
   if (action.renderReset) sdl::notifyRenderReset();
 }
 
@@ -100,6 +107,10 @@ PlatformEvent platformEventOf(const SDL_Event& event) {
       }
       break;
     case SDL_QUIT: out.kind = Kind::kQuit; break;
+    case SDL_DROPFILE:
+      out.kind = Kind::kFileDropped;
+      out.droppedPath = event.drop.file;
+      break;
     case SDL_MOUSEMOTION:
       out.kind = Kind::kMouseMotion;
       out.motionX = event.motion.xrel;

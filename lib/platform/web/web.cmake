@@ -23,6 +23,7 @@ add_library(vantorel_platform_web OBJECT
   web/display_backend.cpp
   web/gamepad_backend.cpp
   web/mouse_backend.cpp
+  web/no_file_watch.cpp
   web/page_driver.cpp
   web/page_events.cpp
   web/scancode_names.cpp

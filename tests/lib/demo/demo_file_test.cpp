@@ -957,3 +957,146 @@ TEST(DemoFile, TheWriterRefusesWhatTheFormatCannotHold) {
     EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": " + c.problem);
   }
 }
+
+namespace {
+
+demo::DemoLevel smallLevel(bool keep, const char* grid) {
+  demo::DemoLevel level;
+  level.keepCamera = keep;
+  level.text = std::string("vantorel-level 1\nstart = 1.5 1.5 0\ngrid\n") + grid;
+  level.textures = {{'1', "bricks_regular.bmp", 256, 256}, {0, "ground.bmp", 128, 64}};
+  return level;
+}
+
+// A third-version demo: a start level, three frames, the second putting a
+// level in place, with a message after it.
+std::vector<uint8_t> levelDemo(const fixture::TempDir& dir, const std::string& name = "levels.demo") {
+  const std::string path = dir.file(name);
+  DemoStart start;
+  start.fov = 75.5f;
+  // 95 bytes of payload: the last record has one byte of padding.
+  const demo::DemoLevel first = smallLevel(false, "111\n1.1\n111");
+  const demo::DemoLevel second = smallLevel(true, "1111\n1..1\n1111\n");
+  const DemoMessage key{platform::WM_KEYDOWN, 'W', 1};
+  demo::DemoWriter writer;
+  EXPECT_TRUE(writer.open(path.c_str(), start, &first));
+  EXPECT_TRUE(writer.addFrame(1000, 1, nullptr, 0));
+  EXPECT_TRUE(writer.addFrame(1000, 2, &key, 1, {}, {}, &second));
+  EXPECT_TRUE(writer.addFrame(1000, 3, nullptr, 0));
+  EXPECT_TRUE(writer.close());
+  return fileBytes(path);
+}
+
+}  // namespace
+
+TEST(DemoFile, TheThirdVersionKeepsItsLevelsAndTheFieldOfView) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> bytes = levelDemo(dir);
+  Demo read;
+  std::string problem;
+  ASSERT_TRUE(demo::parseDemo(bytes.data(), bytes.size(), read, problem)) << problem;
+  EXPECT_EQ(read.start.version, 3u);
+  EXPECT_EQ(read.start.fieldOfView(), 75.5f);
+  ASSERT_EQ(read.levels.size(), 2u);
+  EXPECT_EQ(read.startLevel, 0);
+  EXPECT_EQ(read.levels[0], smallLevel(false, "111\n1.1\n111"));
+  EXPECT_EQ(read.levels[1], smallLevel(true, "1111\n1..1\n1111\n"));
+  ASSERT_EQ(read.frames.size(), 3u);
+  EXPECT_EQ(read.frames[0].levelChange, -1);
+  EXPECT_EQ(read.frames[1].levelChange, 1);
+  EXPECT_EQ(read.frames[2].levelChange, -1);
+  EXPECT_EQ(read.frames[2].mouseX, 3);
+  ASSERT_EQ(read.frames[1].messageCount, 1u);
+  EXPECT_EQ(read.messages[read.frames[1].firstMessage].wParam, static_cast<uint32_t>('W'));
+
+  // Written back from what was read, the same bytes.
+  const std::string again = dir.file("again.demo");
+  demo::DemoWriter writer;
+  ASSERT_TRUE(writer.open(again.c_str(), read.start, &read.levels[0]));
+  for (const demo::DemoFrame& frame : read.frames) {
+    ASSERT_TRUE(writer.addFrame(frame.stepNanoseconds, frame.mouseX, &read.messages[frame.firstMessage],
+                                frame.messageCount, {}, {},
+                                frame.levelChange >= 0 ? &read.levels[static_cast<size_t>(frame.levelChange)] : nullptr));
+  }
+  ASSERT_TRUE(writer.close());
+  EXPECT_EQ(fileBytes(again), bytes);
+
+  // The earlier versions answer the default field of view.
+  DemoStart second;
+  second.version = 2;
+  second.fov = 100.0f;
+  EXPECT_EQ(second.fieldOfView(), demo::kDefaultFov);
+}
+
+TEST(DemoFile, DamagedLevelsAreRefusedWithTheirFault) {
+  fixture::TempDir dir;
+  const std::vector<uint8_t> good = levelDemo(dir);
+  const size_t header = demo::headerBytesOf(3);
+  const size_t record = demo::kRecordBytes;
+  const uint32_t payload = demo::readU32(&good[header + 4]);
+  const size_t padded = (payload + record - 1) / record * record;
+  const size_t frame0 = header + record + padded;
+  ASSERT_LT(payload, padded);
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"a field of view too wide", [](auto& b) { demo::writeU32(&b[demo::kFovAt], 0x43200000); },  // 160.0
+       "field of view 160.000000 out of range (40 to 120 degrees)"},
+      {"a field of view of NaN", [](auto& b) { demo::writeU32(&b[demo::kFovAt], 0x7FC00000); },
+       "field of view nan out of range (40 to 120 degrees)"},
+      {"a bad start level flag", [](auto& b) { b[demo::kStartLevelAt] = 2; }, "bad start level flag 2"},
+      {"a start level flag without its level", [](auto& b) { b[demo::kStartLevelAt] = 0; },
+       "frame 0: expected a frame record"},
+      {"no start level where one is announced", [&](auto& b) { b[header] = demo::kFrameRecord; },
+       "start level: expected a level record"},
+      {"an unknown level record flag", [&](auto& b) { b[header + 1] = 2; }, "start level: bad level record"},
+      {"text longer than the payload", [&](auto& b) { demo::writeU32(&b[header + 12], payload + 1); },
+       "start level: bad level record"},
+      {"textures beyond their part", [&](auto& b) { demo::writeU16(&b[header + 8], 40); },
+       "start level: level textures cut short"},
+      {"padding not zero", [&](auto& b) { b[header + record + padded - 1] = 'x'; },
+       "start level: level block padding is not zero"},
+      {"a texture of no size", [&](auto& b) { demo::writeU16(&b[header + record + 2], 0); },
+       "start level: level texture size 0x256 out of range (1 to 32768 each)"},
+      {"a texture of the comment code", [&](auto& b) { b[header + record] = '#'; },
+       "start level: bad level texture code 35"},
+      {"a payload larger than a level", [&](auto& b) { demo::writeU32(&b[header + 4], 0x40000000); },
+       "start level: level of 1073741824 bytes"},
+      {"a payload beyond the file", [&](auto& b) { demo::writeU32(&b[header + 4], 10000); },
+       "truncated (start level: the level is cut short)"},
+      {"a level flag without its level", [&](auto& b) { b[frame0 + 1] = demo::kLevelFollows; },
+       "frame 0: expected a level record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = good;
+    c.damage(bytes);
+    Demo read;
+    std::string problem;
+    EXPECT_FALSE(demo::parseDemo(bytes.data(), bytes.size(), read, problem));
+    EXPECT_EQ(problem, c.problem);
+  }
+}
+
+TEST(DemoFile, TheWriterRefusesLevelsTheFormatCannotHold) {
+  fixture::TempDir dir;
+  const demo::DemoLevel level = smallLevel(false, "111\n1.1\n111\n");
+  DemoStart second;
+  second.version = 2;
+  demo::DemoWriter writer;
+  const std::string path = dir.file("refused.demo");
+  EXPECT_FALSE(writer.open(path.c_str(), second, &level));
+  EXPECT_EQ(std::string(errorSink.lastMessage()), path + ": cannot record this start: format version 2 has no place for a level");
+  demo::DemoLevel noFloor = level;
+  noFloor.textures.pop_back();
+  ASSERT_TRUE(writer.open(path.c_str(), DemoStart{}));
+  EXPECT_FALSE(writer.addFrame(1000, 0, nullptr, 0, {}, {}, &noFloor));
+  EXPECT_EQ(std::string(errorSink.lastMessage()),
+            path + ": cannot record the level: a level without its floor texture; the recording ends after 0 frames");
+  DemoStart narrow;
+  narrow.fov = 10.0f;
+  EXPECT_FALSE(writer.open(path.c_str(), narrow));
+}

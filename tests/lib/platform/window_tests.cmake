@@ -3,5 +3,6 @@
 # the SDL back end feeds.
 vantorel_test(platform_window_tests
   SOURCES replay_services_test.cpp window_keymap_test.cpp window_services_test.cpp window_input_services_test.cpp
+          file_events_test.cpp
   DEPENDS vantorel_platform_core
 )
