@@ -24,7 +24,10 @@
 
   var isolated = self.crossOriginIsolated === true && typeof SharedArrayBuffer !== 'undefined';
   var threaded = isolated && params.get('build') !== 'one';
-  var threads = parseInt(params.get('threads'), 10) || navigator.hardwareConcurrency || 4;
+  // Workers made before the program starts: the threads asked for, or as
+  // many as the frame pool takes by default (the processors, at most 8),
+  // and one for the screenshot writer.
+  var threads = Math.max(parseInt(params.get('threads'), 10) || 0, Math.min(navigator.hardwareConcurrency || 4, 8));
 
   // What the page did, for whoever watches it (the browser tests among them).
   var state = window.vantorelPage = {
