@@ -44,6 +44,8 @@ echo "== Frames into the real window: the same screen at 1 and 8 threads, a wind
 tests/app/real_window_present_test.sh build/release
 echo "== Gamepads on the real back end (SDL's virtual joysticks)"
 tests/app/real_window_pad_test.sh build/release
+echo "== The panel, the map, notices and window sizes in the real window"
+tests/app/real_window_words_test.sh build/release
 echo "== The page in a browser (WebAssembly, threaded and one-thread, in Debian's chromium)"
 tests/web/web_test.sh build/release
 echo "== The Debian package, from the Release build"

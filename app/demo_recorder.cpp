@@ -42,6 +42,9 @@ bool DemoRecorder::beforeLoop(MainLoop& loop) {
     writeFailed = true;
     return false;
   }
+  // The keys of actions the demo cannot hold come back when the walk ends,
+  // so that the settings it saves keep them.
+  outsideDemo = outsideDemoOf(loop);
   putControls(start, loop);
   started = true;
   if (followRealClock) platform::setFakeClockNanoseconds(platform::realClockNanoseconds());
@@ -132,6 +135,7 @@ void DemoRecorder::afterLoop(MainLoop& loop) {
   stopListening();
   if (started) {
     placeFailed = !writer.close();
+    restoreOutsideDemo(outsideDemo, loop);
   } else {
     writer.discard();
   }

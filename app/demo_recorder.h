@@ -74,4 +74,5 @@ class DemoRecorder : public DemoSession, public DesktopSizeSource {
   demo::DemoLevel passLevel;
   bool passLevelPut = false;
   MainLoop* loop = nullptr;
+  OutsideDemo outsideDemo;
 };

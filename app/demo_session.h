@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/key_bindings.h"
 #include "lib/demo/demo_format.h"
 
 class Game;
@@ -35,6 +36,22 @@ demo::DemoStart startStateOf(const MainLoop& loop);
 // and the controls. False when the mode is refused (its message is in the
 // error sink).
 bool applyStartState(const demo::DemoStart& start, MainLoop& loop);
+// What the walk has that demos of this format do not hold: the keys of the
+// newer actions, the field of view, the counter hidden, the map's
+// orientation, the language. A demo's walk runs without them (as the walk
+// was when the format was made); a recording gives them back at its end, so
+// that the settings it saves keep them.
+struct OutsideDemo {
+  KeyBindings keys;
+  int32_t fieldOfView = 0;
+  bool hudHidden = false;
+  bool mapVisible = false;
+  bool mapHeadingUp = false;
+  int32_t language = 0;
+};
+OutsideDemo outsideDemoOf(const MainLoop& loop);
+void restoreOutsideDemo(const OutsideDemo& kept, MainLoop& loop);
+
 // Puts the start's controls into the loop. The recorder puts the ones it
 // recorded too, so that the walk steers by exactly what its demo holds.
 void putControls(const demo::DemoStart& start, MainLoop& loop);

@@ -4,9 +4,12 @@
 // last reported message and ends the program.
 #include "app/entry.h"
 
+#include <string>
+
 #include "app/demo_session.h"
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/notices.h"
 #include "app/pool_slices.h"
 #include "app/run_settings.h"
 #include "app/walk_level.h"
@@ -87,6 +90,12 @@ Walk* openWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSessio
   walk->liveLevels.begin(startLevel);
   loop.levels = &walk->liveLevels;
   loop.liveLevels = &walk->liveLevels;
+  // The player in a full-screen walk does not see the terminal.
+  if (run != nullptr && run->unusedLines > 0) {
+    notices().say(run->unusedLines == 1 ? "1 line of the settings file was not used; stderr says why"
+                                        : std::to_string(run->unusedLines) +
+                                              " lines of the settings file were not used; stderr says why");
+  }
   const int startMode = walkValue(values, "display_mode").number;
   if (startMode != loop.game.displayMode && !loop.setDisplayMode(startMode)) {
     showError();

@@ -31,6 +31,7 @@ KeyBindings::KeyBindings() {
 }
 
 bool KeyBindings::actionOf(uint32_t key, Action& action) const {
+  if (key == platform::VK_NONE) return false;
   for (int i = 0; i < kActionCount; ++i) {
     if (keys[i] == key) {
       action = static_cast<Action>(i);

@@ -25,7 +25,8 @@ struct KeyBindings {
   KeyBindings();
 
   uint32_t key(Action action) const { return keys[static_cast<int>(action)]; }
-  // The action bound to this key, or none (false).
+  // The action bound to this key, or none (false); a key of VK_NONE (an
+  // action a demo's format does not hold) is bound to nothing.
   bool actionOf(uint32_t key, Action& action) const;
 };
 

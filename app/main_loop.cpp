@@ -1,12 +1,16 @@
 // The main loop and its commands.
 #include "app/main_loop.h"
 
+#include <string>
+
 #include "app/desktop_size_source.h"
 #include "app/globals.h"
+#include "app/notices.h"
 #include "app/screenshot.h"
 #include "app/walk_level.h"
 #include "lib/display/surface.h"
 #include "lib/platform/i_clock.h"
+#include "lib/platform/i_gamepad.h"
 #include "lib/platform/i_replay.h"
 #include "lib/platform/i_thread.h"
 #include "lib/platform/i_window.h"
@@ -28,6 +32,12 @@ void cycle(int32_t& value, int32_t count) {
 bool held(uint32_t key) { return key < 256 && window.keyDown[key]; }
 
 }  // namespace
+
+MainLoop::MainLoop(Game& game) : game(game) {
+  game.helpKeys = &bindings;
+  // A new walk shows no notice of an earlier one.
+  notices().clear();
+}
 
 bool MainLoop::leaveSeen() const {
   // Escape always leaves, whatever the bindings say.
@@ -54,6 +64,8 @@ bool MainLoop::applyCommand(Action action) {
     case Action::present: flipMode = !flipMode; break;
     case Action::collision: cycle(game.collisionEnabled, 2); break;
     case Action::walls: cycle(game.wallsEnabled, 2); break;
+    case Action::hud: game.hudHidden = !game.hudHidden; break;
+    case Action::map: game.mapVisible = !game.mapVisible; break;
     case Action::leave:
       // A leave key other than Escape, tapped between two frames.
       leaveRequested = true;
@@ -65,6 +77,20 @@ bool MainLoop::applyCommand(Action action) {
   }
   game.helpDirty = true;
   return true;
+}
+
+void MainLoop::notePads() {
+  const int pads = platform::gamepadCount();
+  if (pads == padsSeen) return;
+  // The panel names the pad's controls while one is connected.
+  if (pads > padsSeen) {
+    notices().say(pads == 1 ? "a gamepad was connected" : "a gamepad was connected (" + std::to_string(pads) + " now)");
+  } else {
+    notices().say(pads == 0 ? "the gamepad was removed" : "a gamepad was removed (" + std::to_string(pads) + " left)");
+  }
+  padsSeen = pads;
+  game.padConnected = pads > 0;
+  game.helpDirty = true;
 }
 
 bool MainLoop::desktopSize(int& width, int& height) const {
@@ -119,14 +145,23 @@ MainLoop::Outcome MainLoop::frame() {
   pad.feed(input.padState(), game, screen.width);
 
   game.helpDirty = false;
+  const bool keyRepeated = window.pendingKeyRepeated;
   const int32_t key = window.takeKey();
   if (!applyKeyCommand(key)) return Outcome::modeRefused;
+  // F10, which the system delivers apart from the other keys.
+  if (const int32_t systemKey = window.takeSystemKey(); systemKey >= 0 && !applyKeyCommand(systemKey)) {
+    return Outcome::modeRefused;
+  }
   if (pad.startPressed()) applyCommand(Action::help);
+  if (!demoPictures) notePads();
 
   game.update();
+  game.noticeText = !demoPictures ? notices().shown(platform::realClockNanoseconds()) : nullptr;
   game.renderFrame();
-  // The frame as drawn, before it is shown.
-  if (screenshots != nullptr && key >= 0 && static_cast<uint32_t>(key) == bindings.key(Action::screenshot)) {
+  // The frame as drawn, before it is shown; a held key takes one picture,
+  // not one per repeat of the keyboard.
+  if (screenshots != nullptr && key >= 0 && !keyRepeated &&
+      static_cast<uint32_t>(key) == bindings.key(Action::screenshot)) {
     screenshots->take(*screen.back);
   }
   screen.present(!flipMode);

@@ -25,7 +25,8 @@ class MainLoop {
     modeRefused,   // a display-mode change failed; the caller shows the error
   };
 
-  explicit MainLoop(Game& game) : game(game) {}
+  // The game's panel and hint name the keys of these bindings.
+  explicit MainLoop(Game& game);
 
   // Runs until the loop ends: Escape, the window destroyed, or a refused mode.
   Outcome run();
@@ -75,9 +76,18 @@ class MainLoop {
   // measures the drawing, does not (unless its frame rate is limited).
   bool yieldEachFrame = true;
   FrameLimiter limiter;
+  // The pictures are a demo's (recorded or played): they show only what the
+  // demo's format holds, so no notices and no pad on the panel.
+  bool demoPictures = false;
+  // The language setting as given (app/language.h's LanguageChoice); the
+  // game holds the language it gives.
+  int32_t languageChoice = 0;
 
  private:
   bool leaveSeen() const;
+  // A notice, and the panel rebuilt, when a pad was connected or removed.
+  void notePads();
   bool desktopSize(int& width, int& height) const;
   bool leaveRequested = false;
+  int padsSeen = 0;
 };

@@ -29,6 +29,7 @@ void prepareRunSettings(const ProgramOptions& options, bool readFile, RunSetting
       std::vector<std::string> lines;
       settings::loadSettingsFile(path, table, run.file, lines);
       for (const std::string& line : lines) say(line);
+      run.entry.unusedLines += static_cast<int>(lines.size());
       run.fromFile = run.file.parsed.values;
     }
   }
@@ -39,6 +40,7 @@ void prepareRunSettings(const ProgramOptions& options, bool readFile, RunSetting
     std::vector<std::string> problems;
     const KeyBindings bindings = keyBindingsOfFile(run.file, problems);
     for (const std::string& line : problems) say(line);
+    run.entry.unusedLines += static_cast<int>(problems.size());
     for (int action = 0; action < kActionCount; ++action) {
       const int entry = table.find("keys", actionName(static_cast<Action>(action)));
       run.entry.start[static_cast<size_t>(entry)] = settings::SettingValue{static_cast<int32_t>(bindings.keys[action]), 0};

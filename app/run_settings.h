@@ -14,6 +14,8 @@
 struct EntrySettings {
   WalkValues start;  // the walk starts from these
   WalkValues atEnd;  // set by the entry when its loop ended; empty when it never ran
+  // Lines of the settings file that were not used (each one said on stderr).
+  int unusedLines = 0;
 };
 
 struct RunSettings {

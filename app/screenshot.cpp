@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/notices.h"
 #include "lib/display/pixel_format.h"
 #include "lib/display/surface.h"
 #include "lib/platform/i_file_write.h"
@@ -117,7 +118,7 @@ void ScreenshotWriter::write(const Job& job) {
 }
 
 void ScreenshotWriter::say(const std::string& line) {
-  std::fprintf(stderr, "vantorel: %s\n", line.c_str());
+  notices().say(line);
   std::lock_guard<std::mutex> lock(mutex);
   printed.push_back(line);
 }

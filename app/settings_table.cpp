@@ -9,7 +9,9 @@
 
 #include "app/globals.h"
 #include "app/key_bindings.h"
+#include "app/language.h"
 #include "app/main_loop.h"
+#include "lib/platform/i_window.h"
 #include "lib/platform/keymap.h"
 #include "lib/settings/settings_file.h"
 #include "lib/walk/display_modes.h"
@@ -25,6 +27,8 @@ using settings::SettingValue;
 
 const char* const kMipNames[] = {"off", "1", "2"};
 const char* const kBilinearNames[] = {"off", "on", "mmx", "mmx-2"};
+const char* const kLanguageNames[] = {"auto", "en", "ru"};
+const char* const kMapOrientationNames[] = {"north", "heading"};
 static_assert(std::size(kMipNames) == walk::kMipModeCount && std::size(kBilinearNames) == walk::kBilinearModeCount);
 
 // The kinds of setting, each with what it needs and nothing else.
@@ -52,10 +56,11 @@ constexpr SettingSpec decimal(const char* key, walk::ThousandthsRange range, con
           .comment = comment};
 }
 
-constexpr SettingSpec size(const char* key, int32_t minimum, int32_t maximum, int32_t width, int32_t height,
-                           const char* comment) {
-  return {.section = "", .key = key, .kind = SettingKind::kSize, .minimum = minimum, .maximum = maximum,
-          .names = nullptr, .nameCount = 0, .defaultValue = {width, height}, .comment = comment};
+constexpr SettingSpec size(const char* key, int32_t minimumWidth, int32_t minimumHeight, int32_t maximum, int32_t width,
+                           int32_t height, const char* comment) {
+  return {.section = "", .key = key, .kind = SettingKind::kSize, .minimum = minimumWidth, .maximum = maximum,
+          .names = nullptr, .nameCount = 0, .defaultValue = {width, height}, .comment = comment,
+          .heightMinimum = minimumHeight};
 }
 
 // Where a setting lives. Every member a setting names belongs to the loop,
@@ -137,6 +142,18 @@ constexpr WalkSetting forTheStart(SettingSpec spec, SettingValue (*read)(const M
 SettingValue readFullscreen(const MainLoop&) { return {window.fullscreen ? 1 : 0, 0}; }
 SettingValue readWindowSize(const MainLoop&) { return {window.windowedWidth, window.windowedHeight}; }
 
+// The language as the setting gives it (auto, en, ru); the game holds the
+// language that choice gives now.
+SettingValue readLanguage(const MainLoop& loop) { return {loop.languageChoice, 0}; }
+void putLanguage(MainLoop& loop, SettingValue value) {
+  loop.languageChoice = value.number;
+  loop.game.language = languageOf(static_cast<LanguageChoice>(value.number)) == Language::ru ? 1 : 0;
+}
+
+// Shown is the counter not hidden.
+SettingValue readShowFps(const MainLoop& loop) { return {loop.game.hudHidden ? 0 : 1, 0}; }
+void putShowFps(MainLoop& loop, SettingValue value) { loop.game.hudHidden = value.number == 0; }
+
 // The threads reach the renderer as they are put; 0 is its default.
 void putThreads(MainLoop& loop, SettingValue value) {
   loop.drawingThreads = value.number;
@@ -189,7 +206,8 @@ const WalkSetting kTopSettings[] = {
                       "display mode: a 4:3 mode (F1 to F4, F11, F12) or the size of the window or screen (F5)"),
                 &readNumber<&Game::displayMode>),
     forTheStart(onOff("fullscreen", true, "the whole screen, or a window (Alt+Enter)"), &readFullscreen),
-    forTheStart(size("window_size", 320, 16384, 1280, 960, "the window's inner size"), &readWindowSize),
+    forTheStart(size("window_size", platform::kMinimumWindowWidth, platform::kMinimumWindowHeight, 16384, 1280, 960,
+                     "the window's inner size"), &readWindowSize),
     aNumber<&Game::mipMode>(oneOf("mip_mode", kMipNames, std::size(kMipNames), 2, "MIP-mapping (key M)")),
     aNumber<&Game::bilinearMode>(
         oneOf("bilinear", kBilinearNames, std::size(kBilinearNames), 1, "bilinear filtering (key L)")),
@@ -210,6 +228,14 @@ const WalkSetting kTopSettings[] = {
     aFraction<&PadControls::deadZone>(decimal(
         "pad_dead_zone", walk::kPadDeadZone,
         "how far a gamepad's stick may rest off its centre, as a part of its reach, and still count as at rest")),
+    {oneOf("language", kLanguageNames, std::size(kLanguageNames), 0,
+           "the language of the help panel and the hint; auto follows LC_ALL, LC_MESSAGES or LANG"),
+     &readLanguage, &putLanguage},
+    aNumber<&Game::fieldOfView>(
+        decimal("fov", walk::kFieldOfView, "the field of view across a 4:3 screen in degrees, in the desktop mode (F5) only")),
+    {onOff("show_fps", true, "the frame counter and the hint shown (key F10)"), &readShowFps, &putShowFps},
+    aNumber<&Game::mapHeadingUp>(oneOf("map_orientation", kMapOrientationNames, std::size(kMapOrientationNames), 0,
+                                       "the overhead map (key Tab) with north up, or turned with the walker's heading up")),
 };
 
 // The whole table: the top settings, then [keys], one per action.

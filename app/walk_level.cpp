@@ -2,6 +2,8 @@
 // level changes: drops and saves.
 #include "app/walk_level.h"
 
+#include "app/notices.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -63,7 +65,13 @@ void LiveLevels::fault(const std::string& line) {
     onFault(line);
     return;
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
+  // On stderr as it is, and over the view for the player in full screen.
+  const std::string prefix = "vantorel: ";
+  if (line.rfind(prefix, 0) == 0) {
+    notices().say(line.substr(prefix.size()));
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   std::fflush(stderr);
 }
 
@@ -75,6 +83,7 @@ bool LiveLevels::load(Game& game, const std::string& path, bool keepCamera) {
     return false;
   }
   if (onLevelPut) onLevelPut(game, keepCamera);
+  if (!onFault) notices().say("level " + path + " loaded");
   return true;
 }
 

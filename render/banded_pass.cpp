@@ -64,10 +64,10 @@ BandWorkers& bandWorkers() {
 
 // Every band of a frame drawn and copied onto the target in one run, band b
 // into bands[b] (all locked before the run, the target too). The threads
-// claim chunks of rows band after band; the thread that drew a chunk copies
-// its rows of the band onto the target at once, while they are still in its
-// cache, so the copy of every band is done by the threads that drew it and
-// nothing is left to copy once the last chunk is drawn.
+// claim chunks of rows band after band; the thread that draws a row of a
+// band copies it onto the target at once, while it is still in its first
+// level cache, so the copy of every band is done by the threads that drew
+// it and nothing is left to copy once the last chunk is drawn.
 struct BandsJob {
   const PassFrame* frame = nullptr;
   RowRange rows = nullptr;
@@ -81,7 +81,8 @@ struct BandsJob {
   int bandTop(int band) const { return first + band * bandHeight; }
 
   // Chunk `c` of the frame (chunk c % chunksPerBand of band c /
-  // chunksPerBand) drawn into its band and copied onto the target.
+  // chunksPerBand) drawn into its band and copied onto the target, row by
+  // row.
   void chunk(int c, uint64_t* coverage) const {
     const int band = c / chunksPerBand;
     const int top = bandTop(band);
@@ -89,11 +90,12 @@ struct BandsJob {
     const int end = std::min({begin + chunkRows, top + bandHeight, frame->height});
     if (begin >= end) return;
     const KRVSurface& into = *bands[band];
-    rows(*frame, coverage, into.pixels, into.pitch, top, begin, end);
     const size_t bytes = static_cast<size_t>(frame->width) * sizeof(uint32_t);
-    for (int y = begin; y < end; ++y)
+    for (int y = begin; y < end; ++y) {
+      rows(*frame, coverage, into.pixels, into.pitch, top, y, y + 1);
       std::memcpy(target->pixels + static_cast<std::ptrdiff_t>(y) * target->pitch,
                   into.pixels + static_cast<std::ptrdiff_t>(y - top) * into.pitch, bytes);
+    }
   }
 };
 

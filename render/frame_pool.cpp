@@ -178,7 +178,8 @@ void FramePool::ring(int participant, uint32_t run) {
 
 void FramePool::awaitRun(int participant, uint32_t seen, bool spin) {
   auto changed = [&] { return generation.load(std::memory_order_acquire) != seen; };
-  if (spin && spinNanoseconds.load(std::memory_order_relaxed) > 0 && spinFor(spinNanoseconds.load(std::memory_order_relaxed), changed)) return;
+  const int64_t budget = spin ? spinNanoseconds.load(std::memory_order_relaxed) : 0;
+  if (budget > 0 && spinFor(budget, changed)) return;
   // The bell changes after the run count does (it is rung by whoever saw
   // the new count), so a bell read before the count was seen unchanged will
   // still change and wake this worker.

@@ -285,10 +285,10 @@ T FramePool::parallelReduce(int items, int grain, const T& identity, const Body&
                             bool moreFollows) {
   if (activeThreads() <= 1 || items <= 0) return items > 0 ? combine(identity, body(0, items)) : identity;
   PerParticipant<T> shares(identity);
-  parallelFor(
-      items, grain,
-      [&](int begin, int end, int participant) { shares[participant] = combine(shares[participant], body(begin, end)); },
-      moreFollows);
+  auto fold = [&](int begin, int end, int participant) {
+    shares[participant] = combine(shares[participant], body(begin, end));
+  };
+  parallelFor(items, grain, fold, moreFollows);
   T all = identity;
   for (int participant = 0; participant < activeThreads(); ++participant) all = combine(all, shares[participant]);
   return all;

@@ -2,6 +2,7 @@
 // per-frame movement with smoothing, turning, collision and eye height.
 #include "world/game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -126,16 +127,26 @@ Game::~Game() {
 
 float Game::projectionDistance() const {
   if (screen == nullptr) return viewWidth;
-  // Both exact in floats for every height: 480 x 4 / 3 is 640.0.
-  if (inDesktopMode()) return static_cast<float>(screen->height) * 4.0f / 3.0f;
-  return static_cast<float>(screen->width);
+  if (!inDesktopMode()) return static_cast<float>(screen->width);
+  // Exact in floats for every height: 480 x 4 / 3 is 640.0. A tall window
+  // keeps the width's distance and gains above and below.
+  const float fourThirds = static_cast<float>(screen->height) * 4.0f / 3.0f;
+  if (classicProjection) return fourThirds;
+  const float distance = std::min(fourThirds, static_cast<float>(screen->width));
+  if (fieldOfView == kDefaultFieldOfView) return distance;
+  // Half the width at this distance spans half the field of view; the
+  // default's half-tangent is 1/2.
+  const double halfAngle = static_cast<double>(fieldOfView) / 1000.0 * 3.14159265358979323846 / 360.0;
+  return static_cast<float>(static_cast<double>(distance) * 0.5 / std::tan(halfAngle));
 }
 
 int Game::textScale() const {
   if (!inDesktopMode() || screen == nullptr) return 1;
-  // The 4:3 layout of 480 rows, grown in whole steps: 2 from 960 rows,
-  // 4 at 2160.
-  return screen->height >= 960 ? screen->height / 480 : 1;
+  if (classicPictures) return screen->height >= 960 ? screen->height / 480 : 1;
+  // The 4:3 layout of 640 x 480, grown in whole steps as far as both sides
+  // allow: 2 at 1920 x 1080, 4 at 3840 x 2160, 1 on a 1080 x 1920 portrait.
+  const int scale = std::min(screen->width / 640, screen->height / 480);
+  return scale > 1 ? scale : 1;
 }
 
 void Game::measureTimeStep() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/walk/display_modes.h"
+#include "lib/walk/ranges.h"
 #include "world/floor.h"
 #include "world/level_file.h"
 #include "world/map.h"
@@ -16,6 +17,7 @@
 
 class KRVScreen;
 class KRVSurface;
+struct KeyBindings;
 
 class Game {
  public:
@@ -57,8 +59,10 @@ class Game {
   // empty instead, as a default one does.
   bool useLevel(const level::Level& newLevel, bool keepCamera, std::string& fault, bool namedTexturesRequired = true);
 
-  // The help and settings panel.
+  // The help and settings panel, laid out for the screen's size.
   bool buildHelpPanel(KRVSurface* target, int x0, int y0);
+  // The overhead map onto the surface.
+  void drawOverheadMap(KRVSurface* target);
 
   float eyeHeight;
   float viewWidth;
@@ -117,6 +121,40 @@ class Game {
   // pair is made anew (a new size, a new display mode).
   bool moreBandsRefused = false;
 
+  // The desktop mode's field of view across a 4:3 screen, in thousandths of
+  // a degree; kDefaultFieldOfView is the 4:3 modes' own (2 atan 1/2).
+  static constexpr int32_t kDefaultFieldOfView = walk::kFieldOfView.byDefault;
+  int32_t fieldOfView = kDefaultFieldOfView;
+
+  // What the texts drawn over the view show, set by the application: the
+  // keys as bound (none: the default keys), a pad is connected, the
+  // language (0 English, 1 Russian, in the order of app/language.h).
+  const KeyBindings* helpKeys = nullptr;
+  bool padConnected = false;
+  int32_t language = 0;
+  // The screen size helpSurface was laid out for.
+  int32_t helpBuiltWidth = 0;
+  int32_t helpBuiltHeight = 0;
+  // The frame counter and the hint are left out (the hud key).
+  bool hudHidden = false;
+  // The overhead map over the view (the map key); the walker's heading up
+  // instead of north.
+  bool mapVisible = false;
+  bool mapHeadingUp = false;
+  // A line drawn over the view near its foot (a notice), or none.
+  const char* noticeText = nullptr;
+
+  // The walk as demos show it: texts grown with the height alone, the 4:3
+  // panel with its own key names and the hint at its place; set while a
+  // demo is recorded or played. With classicProjection (demos of the first
+  // two formats) also the desktop mode's distance height x 4 / 3 whatever
+  // the width.
+  bool classicPictures = false;
+  bool classicProjection = false;
+
+  // The projection distance for the screen's size (viewWidth): in the
+  // desktop mode min(height x 4 / 3, width), so that no shape sees less
+  // across than a 4:3 mode, then narrowed or widened to the field of view.
   // The level the walk is on, as read (empty source and no cells: the
   // built-in one), with the sizes its textures loaded at.
   level::Level currentLevel;

@@ -72,6 +72,12 @@ int32_t KRVWindow::takeKey() {
   return key;
 }
 
+int32_t KRVWindow::takeSystemKey() {
+  const int32_t key = pendingSystemKey;
+  pendingSystemKey = -1;
+  return key;
+}
+
 bool KRVWindow::close() {
   if (handle != nullptr) {
     platform::destroyWindow(handle);  // the procedure sees WM_DESTROY
@@ -117,6 +123,7 @@ void KRVWindow::handleMessage(uint32_t message, platform::MessageParam wParam, p
       break;
     case platform::WM_KEYDOWN:
       pendingKey = static_cast<int32_t>(wParam);
+      pendingKeyRepeated = (bits & platform::kKeyWasDownBit) != 0;
       if (wParam < 256) keyDown[wParam] = true;
       if (wParam == platform::VK_ESCAPE) escapePressed = true;
       break;
@@ -128,12 +135,16 @@ void KRVWindow::handleMessage(uint32_t message, platform::MessageParam wParam, p
           (bits & platform::kKeyWasDownBit) == 0) {
         fullscreenToggle = true;
       }
+      if ((bits & platform::kKeyAltHeldBit) == 0 && (bits & platform::kKeyWasDownBit) == 0 && wParam < 256) {
+        pendingSystemKey = static_cast<int32_t>(wParam);
+      }
       break;
     case platform::WM_SIZE:
       // The window's own size, kept for its return from full screen.
+      // A desktop that ignores the window's minimum still gets it back.
       if (!fullscreen && (bits & 0xFFFFu) > 0 && (bits >> 16) > 0) {
-        windowedWidth = static_cast<int32_t>(bits & 0xFFFFu);
-        windowedHeight = static_cast<int32_t>(bits >> 16);
+        windowedWidth = std::max(static_cast<int32_t>(bits & 0xFFFFu), platform::kMinimumWindowWidth);
+        windowedHeight = std::max(static_cast<int32_t>(bits >> 16), platform::kMinimumWindowHeight);
       }
       break;
     default: break;

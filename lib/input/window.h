@@ -28,6 +28,10 @@ class KRVWindow : public KRVObject {
               uint32_t style, int x, int y, int width, int height);
   // The last key-down code not yet taken, or -1; empties it.
   int32_t takeKey();
+  // The last system key-down without Alt (F10) not yet taken, or -1;
+  // empties it. Kept apart from the other keys so that it never takes
+  // their place as the one key of a frame.
+  int32_t takeSystemKey();
   bool close();
   void registerClass(platform::InstanceHandle instance);
   static platform::MessageResult windowProc(platform::WindowHandle window, uint32_t message,
@@ -40,6 +44,9 @@ class KRVWindow : public KRVObject {
   platform::InstanceHandle instance = nullptr;
   platform::WindowHandle handle = nullptr;
   int32_t pendingKey = -1;
+  // The pending key came by the keyboard's auto-repeat (it was held).
+  bool pendingKeyRepeated = false;
+  int32_t pendingSystemKey = -1;
   // An Escape key-down arrived since the window was opened. Unlike keyDown
   // it stays set when the key-up follows in the same drain, so that a quick
   // tap still ends the program.

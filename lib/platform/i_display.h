@@ -5,8 +5,9 @@
 //
 // Every operation answers with a DisplayResult; 0 is success. Surfaces are
 // plain memory in both back ends: the SDL back end shows the visible surface
-// in its window at each present (a copy onto the primary or a flip), the
-// headless back end keeps it for inspection (headless/headless_display.h).
+// in its window at each present (a copy onto the primary or a flip), on X11
+// from the very memory a flip chain is drawn in; the headless back end keeps
+// it for inspection (headless/headless_display.h).
 #pragma once
 
 #include <cstdint>
@@ -117,10 +118,17 @@ DisplayResult fillSurface(DisplaySurface* surface, uint32_t pixelValue);
 // must be non-empty and lie inside the source, and its image inside the
 // destination; otherwise kInvalidRect and nothing is copied. With
 // sourceColorKey, source pixels inside the source's key range are skipped.
-// Both surfaces must have the same bits per pixel.
+// Both surfaces must have the same bits per pixel. A copy of a flip chain's
+// whole back buffer onto its primary (a present by copy) may instead show
+// the back buffer's memory as a flip does, without waiting for the retrace,
+// where the back end says nothing reads the old frame or shows frames from
+// memory of its own: the back buffer then holds an older frame, which the
+// next frame covers.
 DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface* source,
                        const DisplayRect& rect, bool sourceColorKey);
-// Shows the flip chain's back buffer: the two swap their memory.
+// Shows the flip chain's back buffer: the two swap their memory (or, where
+// the back end shows frames from memory of its own, the chain turns through
+// up to three frames, and the back buffer gets the one read longest ago).
 DisplayResult flipSurface(DisplaySurface* primary, bool waitForRetrace);
 // The back buffer of a flip chain. It belongs to the chain: no reference is
 // added, and it lives exactly as long as the primary surface.
@@ -166,5 +174,10 @@ void setTextScale(DeviceContext* context, int scale);
 // False when no font could be opened (reported once on stderr) or the
 // context is gone; nothing is drawn then.
 bool textOut(DeviceContext* context, int x, int y, const char* bytes, int length);
+// How far the default font's pen moves over these Windows-1251 bytes, and
+// the height of its line, in pixels at scale 1; 0 when no font could be
+// opened.
+int textAdvance(const char* bytes, int length);
+int textLineHeight();
 
 }  // namespace platform

@@ -91,6 +91,12 @@ bool registerWindowClass(const WindowClass& windowClass);
 
 // --- Windows ---------------------------------------------------------------
 
+// A window (not the whole screen) is never smaller than this: the smallest
+// display mode's size. Nor is it larger than the screen the desktop leaves
+// for windows.
+constexpr int kMinimumWindowWidth = 320;
+constexpr int kMinimumWindowHeight = 240;
+
 // The size of the primary screen in pixels (the desktop size).
 int primaryScreenWidth();
 int primaryScreenHeight();

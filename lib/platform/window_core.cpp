@@ -176,8 +176,8 @@ WindowHandle createWindow(const char* className, const char* title, InstanceHand
   window->style = style;
   window->x = x;
   window->y = y;
-  window->width = width;
-  window->height = height;
+  window->width = style == WS_OVERLAPPEDWINDOW ? std::max(width, kMinimumWindowWidth) : width;
+  window->height = style == WS_OVERLAPPEDWINDOW ? std::max(height, kMinimumWindowHeight) : height;
   window->procedure = windowClass->info.procedure;
   if (std::string reason; !window_backend::createNative(*window, reason)) {
     state().windowFailure = reason;
@@ -228,7 +228,8 @@ bool windowDrawableSize(WindowHandle window, int* width, int* height) {
 bool setWindowFullscreen(WindowHandle window, bool fullscreen, int width, int height) {
   if (!isWindow(window)) return false;
   window->style = fullscreen ? WS_POPUP : WS_OVERLAPPEDWINDOW;
-  window_backend::setFullscreen(*window, fullscreen, width, height);
+  window_backend::setFullscreen(*window, fullscreen, std::max(width, kMinimumWindowWidth),
+                                std::max(height, kMinimumWindowHeight));
   return true;
 }
 

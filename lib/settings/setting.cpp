@@ -41,6 +41,15 @@ std::string range(const SettingSpec& spec) {
   return std::to_string(spec.minimum) + " to " + std::to_string(spec.maximum);
 }
 
+int32_t leastHeight(const SettingSpec& spec) { return spec.heightMinimum >= 0 ? spec.heightMinimum : spec.minimum; }
+
+// The sizes a kSize setting takes, in words.
+std::string sizeRange(const SettingSpec& spec) {
+  if (leastHeight(spec) == spec.minimum) return range(spec) + " each";
+  return std::to_string(spec.minimum) + "x" + std::to_string(leastHeight(spec)) + " to " +
+         std::to_string(spec.maximum) + "x" + std::to_string(spec.maximum);
+}
+
 // Thousandths as the shortest decimal: 1000 "1", 250 "0.25", -1500 "-1.5".
 std::string decimal(int32_t thousandths) {
   const int64_t magnitude = thousandths < 0 ? -int64_t{thousandths} : thousandths;
@@ -153,8 +162,9 @@ bool parseValue(const SettingSpec& spec, std::string_view text, SettingValue& va
       int64_t height = 0;
       if (x == std::string_view::npos || !parseInteger(text.substr(0, x), width) ||
           !parseInteger(text.substr(x + 1), height) || width < spec.minimum || width > spec.maximum ||
-          height < spec.minimum || height > spec.maximum) {
-        fault = quoted(text) + " is not a size WIDTHxHEIGHT with each from " + range(spec);
+          height < leastHeight(spec) || height > spec.maximum) {
+        fault = quoted(text) + " is not a size WIDTHxHEIGHT " +
+                (leastHeight(spec) == spec.minimum ? "with each from " + range(spec) : "from " + sizeRange(spec));
         return false;
       }
       value = SettingValue{static_cast<int32_t>(width), static_cast<int32_t>(height)};
@@ -202,7 +212,7 @@ std::string describeValues(const SettingSpec& spec) {
     case SettingKind::kBool: return "on or off";
     case SettingKind::kInteger: return range(spec);
     case SettingKind::kChoice: return nameList(spec);
-    case SettingKind::kSize: return "WIDTHxHEIGHT, " + range(spec) + " each";
+    case SettingKind::kSize: return "WIDTHxHEIGHT, " + sizeRange(spec);
     case SettingKind::kDecimal: return decimal(spec.minimum) + " to " + decimal(spec.maximum);
     case SettingKind::kNamed: return spec.namedValues != nullptr ? spec.namedValues : "a name";
   }

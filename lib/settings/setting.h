@@ -24,7 +24,7 @@ enum class SettingKind : uint8_t {
   kBool,     // on / off (also true / false, yes / no, 1 / 0)
   kInteger,  // a decimal integer in [minimum, maximum]
   kChoice,   // one of names[0 .. nameCount), or its index; the value is the index
-  kSize,     // WIDTHxHEIGHT, each in [minimum, maximum]
+  kSize,     // WIDTHxHEIGHT, each in [minimum, maximum] (the height from heightMinimum when set)
   kDecimal,  // a decimal with up to three places ("1", "0.25"); the value is in thousandths, as are the limits
   kNamed,    // a name that parseName turns into the number (and formatName back)
 };
@@ -44,6 +44,9 @@ struct SettingSpec {
   bool (*parseName)(std::string_view text, int32_t& number) = nullptr;
   std::string (*formatName)(int32_t number) = nullptr;
   const char* namedValues = nullptr;
+  // kSize only: the least height, when it differs from the least width
+  // (-1: minimum for both).
+  int32_t heightMinimum = -1;
 };
 
 // A table of settings: its entries in the order they are written.

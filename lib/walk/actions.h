@@ -14,32 +14,36 @@
 #include "lib/platform/keymap.h"
 
 // ACTION(identifier, name in the [keys] section, default virtual-key code).
-// The defaults: arrows, Home and End, the letters B F H L M S V W, F1 to
-// F4, F11, F12 and F5, Escape, and Print Screen for the screenshot.
-#define VANTOREL_ACTIONS(ACTION)                           \
-  ACTION(forward, "forward", platform::VK_UP)              \
-  ACTION(back, "back", platform::VK_DOWN)                  \
-  ACTION(left, "left", platform::VK_LEFT)                  \
-  ACTION(right, "right", platform::VK_RIGHT)               \
-  ACTION(eyeUp, "eye_up", platform::VK_HOME)               \
-  ACTION(eyeDown, "eye_down", platform::VK_END)            \
-  ACTION(banded, "banded", 'B')                            \
-  ACTION(smooth, "smooth", 'F')                            \
-  ACTION(help, "help", 'H')                                \
-  ACTION(bilinear, "bilinear", 'L')                        \
-  ACTION(mip, "mip", 'M')                                  \
-  ACTION(present, "present", 'S')                          \
-  ACTION(collision, "collision", 'V')                      \
-  ACTION(walls, "walls", 'W')                              \
-  ACTION(mode320, "mode_320x240", platform::VK_F1)         \
-  ACTION(mode640, "mode_640x480", platform::VK_F1 + 1)     \
-  ACTION(mode800, "mode_800x600", platform::VK_F1 + 2)     \
-  ACTION(mode1024, "mode_1024x768", platform::VK_F1 + 3)   \
-  ACTION(mode1152, "mode_1152x864", platform::VK_F11)      \
-  ACTION(mode1280, "mode_1280x960", platform::VK_F12)      \
+// The defaults are those of the original key tables: arrows, Home and End,
+// the letters B F H L M S V W, F1 to F4, F11, F12 and F5, Escape, and Print
+// Screen for the screenshot; F10 hides the counter and the hint, Tab shows
+// the map.
+#define VANTOREL_ACTIONS(ACTION)                          \
+  ACTION(forward, "forward", platform::VK_UP)             \
+  ACTION(back, "back", platform::VK_DOWN)                 \
+  ACTION(left, "left", platform::VK_LEFT)                 \
+  ACTION(right, "right", platform::VK_RIGHT)              \
+  ACTION(eyeUp, "eye_up", platform::VK_HOME)              \
+  ACTION(eyeDown, "eye_down", platform::VK_END)           \
+  ACTION(banded, "banded", 'B')                           \
+  ACTION(smooth, "smooth", 'F')                           \
+  ACTION(help, "help", 'H')                               \
+  ACTION(bilinear, "bilinear", 'L')                       \
+  ACTION(mip, "mip", 'M')                                 \
+  ACTION(present, "present", 'S')                         \
+  ACTION(collision, "collision", 'V')                     \
+  ACTION(walls, "walls", 'W')                             \
+  ACTION(mode320, "mode_320x240", platform::VK_F1)        \
+  ACTION(mode640, "mode_640x480", platform::VK_F1 + 1)    \
+  ACTION(mode800, "mode_800x600", platform::VK_F1 + 2)    \
+  ACTION(mode1024, "mode_1024x768", platform::VK_F1 + 3)  \
+  ACTION(mode1152, "mode_1152x864", platform::VK_F11)     \
+  ACTION(mode1280, "mode_1280x960", platform::VK_F12)     \
   ACTION(modeDesktop, "mode_desktop", platform::VK_F1 + 4) \
-  ACTION(leave, "leave", platform::VK_ESCAPE)              \
-  ACTION(screenshot, "screenshot", platform::VK_SNAPSHOT)
+  ACTION(leave, "leave", platform::VK_ESCAPE)             \
+  ACTION(screenshot, "screenshot", platform::VK_SNAPSHOT) \
+  ACTION(hud, "hud", platform::VK_F1 + 9)                 \
+  ACTION(map, "map", platform::VK_TAB)
 
 namespace walk {
 

@@ -23,4 +23,8 @@ inline constexpr ThousandthsRange kMouseSensitivity{10, 100000, 1000};
 // How far a pad's stick may rest off its centre, as a part of its reach: 0 to 0.9, 0.2 unless set.
 inline constexpr ThousandthsRange kPadDeadZone{0, 900, 200};
 
+// The desktop mode's field of view across a 4:3 screen, in thousandths of a
+// degree: 40 to 120, by default the 4:3 modes' own (2 atan 1/2, 53.13).
+inline constexpr ThousandthsRange kFieldOfView{40000, 120000, 53130};
+
 }  // namespace walk

@@ -682,8 +682,10 @@ TEST_F(Demos, ADesktopWalkInATinyWindowIsRecordedAtTheSmallestSize) {
 // The header's key slots are the walk's actions, with its default keys:
 // a first-version demo plays with these.
 TEST(DemoKeys, TheHeadersKeySlotsAreTheWalksActionsWithTheirDefaults) {
+  // The header holds the actions of its format, the first of the walk's.
   const KeyBindings defaults;
-  for (int action = 0; action < kActionCount; ++action) {
+  ASSERT_LE(demo::kDemoKeyCount, static_cast<size_t>(kActionCount));
+  for (size_t action = 0; action < demo::kDemoKeyCount; ++action) {
     SCOPED_TRACE(actionName(static_cast<Action>(action)));
     EXPECT_STREQ(demo::kDemoKeys[action].action, actionName(static_cast<Action>(action)));
     EXPECT_EQ(demo::kDemoKeys[action].defaultKey, defaults.keys[action]);
@@ -793,6 +795,63 @@ TEST_F(Demos, TheShippedWalkShowsTheSamePicturesThroughout) {
     EXPECT_EQ(sizes.count(mode), 1u) << mode.first << "x" << mode.second;
   }
   EXPECT_EQ(all, 6376712241202031846u);
+}
+
+// The field of view of the walk goes into the demo's header and comes back
+// when it is played; demos of the second format keep the 4:3 one, whatever
+// the player's setting says.
+TEST_F(Demos, TheFieldOfViewIsRecordedAndPlayedBack) {
+  using settings::SettingValue;
+  EntrySettings walker = walkSettings({{{"", "fov"}, SettingValue{90000, 0}}});
+  settings = &walker;
+  const std::string path = dir.file("fov.demo");
+  record(path, [](int drain) {
+    platform::advanceFakeClockNanoseconds(10'000'000);
+    if (drain == 20) headless::postKeyDown(platform::VK_ESCAPE);
+  });
+  demo::Demo recorded;
+  ASSERT_TRUE(demo::readDemoFile(path.c_str(), recorded)) << errorSink.lastMessage();
+  EXPECT_EQ(recorded.start.fov, 90.0f);
+  restart();
+  EntrySettings player = walkSettings({{{"", "fov"}, SettingValue{40000, 0}}});
+  settings = &player;
+  int32_t seen = 0;
+  {
+    demo::Demo demo;
+    ASSERT_TRUE(demo::readDemoFile(path.c_str(), demo));
+    DemoPlayer playerSession(demo, false);
+    WatchedSession watched(playerSession);
+    runEntry(&watched, [&](int) {
+      if (watched.game != nullptr) seen = watched.game->fieldOfView;
+    });
+  }
+  EXPECT_EQ(seen, 90000);
+
+  // The same walk in the second format: the 4:3 field of view.
+  recorded.start.version = 2;
+  const std::string second = dir.file("fov2.demo");
+  {
+    demo::DemoWriter writer;
+    ASSERT_TRUE(writer.open(second.c_str(), recorded.start));
+    for (const demo::DemoFrame& frame : recorded.frames) {
+      ASSERT_TRUE(writer.addFrame(frame.stepNanoseconds, frame.mouseX,
+                                  frame.messageCount > 0 ? &recorded.messages[frame.firstMessage] : nullptr,
+                                  frame.messageCount));
+    }
+    ASSERT_TRUE(writer.close());
+  }
+  restart();
+  settings = &player;
+  {
+    demo::Demo demo;
+    ASSERT_TRUE(demo::readDemoFile(second.c_str(), demo));
+    DemoPlayer playerSession(demo, false);
+    WatchedSession watched(playerSession);
+    runEntry(&watched, [&](int) {
+      if (watched.game != nullptr) seen = watched.game->fieldOfView;
+    });
+  }
+  EXPECT_EQ(seen, Game::kDefaultFieldOfView);
 }
 
 TEST_F(Demos, PlaybackStartsFromTheStateInTheFile) {

@@ -139,9 +139,10 @@ TEST_F(DesktopProgram, AWideScreenSeesTheSameWallsAndMoreToTheSides) {
 
 TEST_F(DesktopProgram, AWindowMadeTallerKeepsItsWidthAndStillGetsTheNewProjection) {
   // The ray tables depend on the projection distance, not only the width.
-  start(false, 800, 600);
+  start(false, 800, 480);
   tap(platform::VK_F1 + 4);
   frame();
+  EXPECT_FLOAT_EQ(game->viewWidth, 640.0f);
   platform::headless::resizeWindow(window.handle, 800, 900);
   frame();
   frame();
@@ -149,7 +150,8 @@ TEST_F(DesktopProgram, AWindowMadeTallerKeepsItsWidthAndStillGetsTheNewProjectio
   for (int y = 40; y < 900; ++y) {
     for (int x = 0; x < 800; ++x) resized.push_back(pixel(x, y));
   }
-  EXPECT_FLOAT_EQ(game->viewWidth, 1200.0f);
+  // Taller than 4:3: the width's distance, so it gains above and below.
+  EXPECT_FLOAT_EQ(game->viewWidth, 800.0f);
 
   // The same size from the start.
   delete loop;
@@ -170,6 +172,74 @@ TEST_F(DesktopProgram, AWindowMadeTallerKeepsItsWidthAndStillGetsTheNewProjectio
     for (int x = 0; x < 800; ++x) fresh.push_back(pixel(x, y));
   }
   EXPECT_TRUE(resized == fresh);
+}
+
+// A portrait screen sees as much across as a 4:3 one of its width, and
+// more above and below: the middle rows of a 1080 x 1920 frame are the
+// 1080 x 810 frame of the same camera, the walls exactly, the floor at most
+// a texel's rounding apart.
+TEST_F(DesktopProgram, APortraitScreenSeesTheFourThirdsViewOfItsWidthAndMoreAboveAndBelow) {
+  std::vector<uint32_t> frames[2];
+  const int heights[2] = {810, 1920};
+  for (int i = 0; i < 2; ++i) {
+    if (i == 1) {
+      delete loop;
+      delete game;
+      loop = nullptr;
+      game = nullptr;
+      input.releaseAll();
+      screen.destroy();
+      window.close();
+      platform::headless::resetEvents();
+      platform::headless::resetDisplay();
+    }
+    start(false, 1080, heights[i]);
+    tap(platform::VK_F1 + 4);
+    frame();
+    frame();
+    ASSERT_EQ(presentedFrame().height, heights[i]);
+    EXPECT_FLOAT_EQ(game->viewWidth, 1080.0f);
+    for (int y = 0; y < heights[i]; ++y) {
+      for (int x = 0; x < 1080; ++x) frames[i].push_back(pixel(x, y));
+    }
+  }
+  const int offset = 1920 / 2 - 810 / 2;
+  int wallDifferences = 0;
+  int floorDifferences = 0;
+  for (int y = 40; y < 810; ++y) {
+    for (int x = 0; x < 1080; ++x) {
+      const bool same = frames[0][static_cast<size_t>(y) * 1080 + x] == frames[1][static_cast<size_t>(y + offset) * 1080 + x];
+      if (same) continue;
+      (y < 405 ? wallDifferences : floorDifferences) += 1;
+    }
+  }
+  EXPECT_EQ(wallDifferences, 0);
+  EXPECT_LT(floorDifferences, 1080 * 405 / 100);
+}
+
+// The field of view widens or narrows the desktop mode's view; the 4:3
+// modes keep their own.
+TEST_F(DesktopProgram, TheFieldOfViewSetsTheDesktopModesProjectionOnly) {
+  start(false, 1280, 720);
+  const struct {
+    int32_t fov;  // thousandths of a degree
+    float distance;
+  } cases[] = {
+      {Game::kDefaultFieldOfView, 960.0f},  // min(720 x 4 / 3, 1280), exactly
+      {90000, 480.0f},                      // half the 4:3 width at 45 degrees
+      {40000, 960.0f * 0.5f / 0.36397023f},
+  };
+  tap(platform::VK_F1 + 4);
+  frame();
+  for (const auto& c : cases) {
+    game->fieldOfView = c.fov;
+    frame();
+    EXPECT_NEAR(game->viewWidth, c.distance, 0.01f) << c.fov;
+  }
+  game->fieldOfView = 90000;
+  tap(platform::VK_F1 + 1);
+  frame();
+  EXPECT_FLOAT_EQ(game->viewWidth, 640.0f);
 }
 
 TEST_F(DesktopProgram, TheMouseTurnsAsAt640PixelsInTheDesktopModeOnly) {

@@ -18,6 +18,7 @@
 #include "app/demo_run.h"
 #include "app/options.h"
 #include "app/settings_table.h"
+#include "app/walk_level.h"
 #include "lib/diag/error_sink.h"
 #include "lib/settings/settings_file.h"
 #include "render/frame_pool.h"
@@ -258,5 +259,48 @@ TEST_F(Entry, CommandLineSettingsHoldForTheRunAndAreNotSaved) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("= 30\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("1000x700"), std::string::npos) << text;
+  }
+}
+
+// A level asked for whose named texture cannot be loaded: the box names the
+// fault with its place, the walk never starts, and the status is 1; a
+// level that loads is walked.
+TEST_F(Entry, ALevelAskedForStartsTheWalkOrEndsItWithItsFault) {
+  fixture::TempDir dir;
+  const std::string path = dir.file("room.level");
+  struct Case {
+    const char* text;
+    int status;
+    const char* box;  // empty: none
+  };
+  const Case cases[] = {
+      {"vantorel-level 1\nwall x = none.bmp\nstart = 1.5 1.5 0\ngrid\nxxx\nx.x\nxxx\n", 1,
+       ":2:10: cannot load texture 'none.bmp': Could not open file : none.bmp: No such file or directory"},
+      {"vantorel-level 1\nstart = 2.5 1.5 0\ngrid\n1111\n1..1\n1111\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::trunc) << c.text;
+    level::Level read;
+    std::string fault;
+    ASSERT_TRUE(level::readLevelFile(path, read, fault)) << fault;
+    setEntryLevel(&read);
+    int passes = 0;
+    const int status = runEntry([&](int drain) {
+      passes = drain;
+      if (drain == 2) platform::headless::postKeyDown(27);
+    });
+    setEntryLevel(nullptr);
+    EXPECT_EQ(status, c.status) << c.text;
+    const auto* box = lastBox();
+    if (*c.box != '\0') {
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text, path + c.box);
+      EXPECT_EQ(passes, 0);  // no pass of the loop ran
+    } else {
+      EXPECT_EQ(box, nullptr);
+      EXPECT_EQ(passes, 2);
+    }
+    TearDown();
+    SetUp();
   }
 }

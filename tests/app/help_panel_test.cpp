@@ -70,6 +70,12 @@ std::vector<Text> expectedPanel(const char* mip, const char* smooth, const char*
 
 class HelpPanel : public RunningProgram {
  protected:
+  // The 4:3 panel's texts are the Russian ones.
+  void SetUp() override {
+    RunningProgram::SetUp();
+    game->language = 1;
+  }
+
   // Draws the expected texts onto a cleared 640 x 200 surface and compares
   // it with the game's panel, pixel by pixel.
   void expectPanel(const std::vector<Text>& texts) {
@@ -116,8 +122,9 @@ TEST_F(HelpPanel, FirstKeyHBuildsThePanelWithTheStartSettings) {
   frameAfterMessages();
   KRVSurface* panel = game->helpSurface;
   ASSERT_NE(panel, nullptr);
+  // The 4:3 panel's 640 x 200, the other controls below it.
   EXPECT_EQ(panel->width, 640);
-  EXPECT_EQ(panel->height, 200);
+  EXPECT_GT(panel->height, 200);
   EXPECT_TRUE(panel->colorKeyInUse);
   EXPECT_EQ(panel->colorKey, 0u);
   expectPanel(expectedPanel("2", "ON", "ON", "ON", "ON", "ON"));
@@ -136,7 +143,7 @@ TEST_F(HelpPanel, ShownPanelOnlyCoversThePictureWhereTextIs) {
     for (int x = 0; x < 640; ++x) {
       const uint32_t pixel = presentedPixel(x, y);
       if (pixel == picture[y * 640 + x]) continue;
-      ASSERT_LT(y, 200) << "the panel changed a pixel below itself at " << x << "," << y;
+      ASSERT_LT(y, game->helpSurface->height) << "the panel changed a pixel below itself at " << x << "," << y;
       const uint32_t colours[] = {kHeaderPixel, kLabelPixel, kKeyPixel, kValuePixel};
       bool panelColour = false;
       for (int i = 0; i < 4; ++i) {

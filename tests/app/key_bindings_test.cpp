@@ -171,6 +171,8 @@ struct Seen {
   int displayMode = 0;
   size_t screenshots = 0;
   Outcome outcome = Outcome::running;
+  bool hudHidden = false;
+  bool mapVisible = false;
 };
 
 // Every action of the walk's action table bound to a key that is no
@@ -204,7 +206,7 @@ class EveryActionProgram : public BoundProgram {
     return Seen{game->velocityX,        game->velocityY,  game->climbSpeed,        game->extraBuffering,
                 game->smoothMotion,     game->helpVisible, game->bilinearMode,     game->mipMode,
                 loop->flipMode,         game->collisionEnabled, game->wallsEnabled, game->displayMode,
-                writer->lines().size(), outcome};
+                writer->lines().size(), outcome, game->hudHidden, game->mapVisible};
   }
 
   // The key pressed as a person would for the action: held over one frame
@@ -267,6 +269,8 @@ TEST_F(EveryActionProgram, EachActionFollowsItsKeyAndLeavesItsDefault) {
       {Action::modeDesktop, false, mode(Action::modeDesktop)},
       {Action::leave, false, [](const Seen&, const Seen& a) { return a.outcome == Outcome::ended; }},
       {Action::screenshot, false, [](const Seen& b, const Seen& a) { return a.screenshots == b.screenshots + 1; }},
+      {Action::hud, false, [](const Seen& b, const Seen& a) { return a.hudHidden != b.hudHidden; }},
+      {Action::map, false, [](const Seen& b, const Seen& a) { return a.mapVisible != b.mapVisible; }},
   };
   // One row per entry of the walk's action table.
   const auto rowOf = [&rows](walk::Action action) -> const Row* {

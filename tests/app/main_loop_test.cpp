@@ -3,6 +3,8 @@
 // inactive state and the frame limit's sleeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "app/main_loop.h"
@@ -155,7 +157,8 @@ TEST_F(RunningProgram, InactiveWindowDrawsNothingAndAppliesNoCommand) {
   EXPECT_FLOAT_EQ(game->timeStep, 2.5f);
 }
 
-TEST_F(RunningProgram, F1SetsTheSmallModeAndTheWidePanelIsClipped) {
+TEST_F(RunningProgram, F1SetsTheSmallModeAndThePanelSaysInOneLineThatItNeedsMore) {
+  game->language = 1;
   tap('H');
   frameAfterMessages();
   tap(112);  // F1
@@ -168,12 +171,25 @@ TEST_F(RunningProgram, F1SetsTheSmallModeAndTheWidePanelIsClipped) {
   const auto frame = platform::headless::presentedFrame();
   EXPECT_EQ(frame.width, 320);
   EXPECT_EQ(frame.height, 240);
-  // The panel's left block still shows inside the small screen.
+  // No panel cut at the screen's edge: one line in the header colour, which
+  // ends inside the screen.
   int labelPixels = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) labelPixels += presentedPixel(x, y) == 0x0000C864u;
+  int headerPixels = 0;
+  int headerRight = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      labelPixels += presentedPixel(x, y) == 0x0000C864u;
+      if (presentedPixel(x, y) == 0x00C80064u) {
+        ++headerPixels;
+        headerRight = std::max(headerRight, x);
+      }
+    }
   }
-  EXPECT_GT(labelPixels, 50);
+  EXPECT_EQ(labelPixels, 0);
+  EXPECT_GT(headerPixels, 50);
+  EXPECT_LT(headerRight, 316);
+  ASSERT_NE(game->helpSurface, nullptr);
+  EXPECT_LE(game->helpSurface->width, 320);
 }
 
 TEST_F(RunningProgram, RefusedDisplayModeEndsTheFrame) {

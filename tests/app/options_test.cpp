@@ -206,6 +206,8 @@ TEST(ProgramOptions, BadCommandLinesAreRefusedNamingTheFault) {
       {{"--threads", "-1"}, "'--threads'"},
       {{"--threads", "8x"}, "'--threads'"},
       {{"--threads"}, "'--threads'"},
+      {{"--window", "319x240"}, "'--window'"},
+      {{"--window", "320x239"}, "'--window'"},
   };
   for (const Case& c : cases) {
     ProgramOptions options;
@@ -214,6 +216,23 @@ TEST(ProgramOptions, BadCommandLinesAreRefusedNamingTheFault) {
     EXPECT_FALSE(parse(c.arguments, options, problem));
     EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
     EXPECT_EQ(problem.find('\n'), std::string::npos) << "one line: " << problem;
+  }
+}
+
+// The smallest window is the smallest mode's size, 320 x 240, and the
+// largest the size the settings keep.
+TEST(ProgramOptions, TheWindowMayBeAsSmallAsTheSmallestMode) {
+  for (const char* size : {"320x240", "240x320x", "16384x16384"}) {
+    ProgramOptions options;
+    std::string problem;
+    const bool good = std::string(size) != "240x320x";
+    SCOPED_TRACE(size);
+    EXPECT_EQ(parse({"--window", size}, options, problem), good) << problem;
+    if (!good) continue;
+    const int entry = walkSettingIndex("window_size");
+    bool found = false;
+    for (const auto& [index, value] : options.settingOverrides) found = found || index == entry;
+    EXPECT_TRUE(found);
   }
 }
 

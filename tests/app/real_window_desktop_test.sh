@@ -204,7 +204,7 @@ if start_walk twice --window 640x480; then
   last_setting=$(grep -E '^[a-z0-9_]+ = ' "$conf" 2>/dev/null | tail -n 1 | cut -d' ' -f1)
   repeated=$(awk '/^\[/ { section = $0 } /^[a-z0-9_]+ = / { print section "." $1 }' "$conf" 2>/dev/null | sort | uniq -d | wc -l)
   case "$first_line" in "# Settings of vantorel"*) ;; *) last_setting="";; esac
-  [ "$last_setting" = screenshot ] && [ "$repeated" = 0 ] ||
+  [ "$last_setting" = map ] && [ "$repeated" = 0 ] ||
     { fail "the file is not one whole settings file"; sed 's/^/    conf: /' "$conf"; }
   leftovers=$(find "$work/twice/config/vantorel" -type f ! -name vantorel.conf | wc -l)
   [ "$leftovers" = 0 ] || fail "$leftovers temporary files left"

@@ -59,12 +59,17 @@ x_session_settled_shot "$work/empty.png" || fail "the empty room did not settle"
 # A pillar straight ahead: the picture changes.
 room '1...2.1' | save
 x_session_changed_shot "$work/empty.png" "$work/pillar.png" || fail "the saved level did not show"
+# The notice of the level loaded is gone after about three seconds.
+sleep 3.2
+x_session_settled_shot "$work/pillar.png" || fail "the pillar did not settle"
 [ "$(x_session_differing_pixels "$work/empty.png" "$work/pillar.png")" -gt 1000 ] ||
   fail "the pillar is not in the picture"
 
 # A faulty save: its fault on standard error, the picture as it was.
 room '......1' | save
 wait_for_line "room.level:8:1: open cell on the border (row 3, column 0)" || fail "no fault line for the faulty save"
+# Its notice shows over the view for about three seconds, then goes.
+sleep 3.2
 x_session_settled_shot "$work/kept.png" || fail "the picture did not settle after the faulty save"
 [ "$(x_session_differing_pixels "$work/pillar.png" "$work/kept.png")" = 0 ] ||
   fail "a faulty save changed the picture"

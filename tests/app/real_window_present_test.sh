@@ -4,15 +4,20 @@
 #     present the frame: in the desktop mode, drawn straight into the images
 #     the server shows (by copy and by flip, banded and direct), and in 4:3
 #     modes copied, doubled or enlarged into the screen in row slices;
-#   - a window made 1 pixel wide in a 4:3 mode (a picture of no rows) shows
+#   - a window made 1 pixel wide in a 4:3 mode (a picture of no rows; the
+#     window's least size taken from it, as a desktop may ignore it) shows
 #     nothing and keeps its way: widened again it shows the walk, and the
 #     walk never says that pictures went another way.
+# With an earlier build folder, each case's screen is also compared with the
+# one that build shows (what the screen showed before a change).
 # Every run has settings and pictures folders of its own.
-#   usage: real_window_present_test.sh BUILD_DIR
+#   usage: real_window_present_test.sh BUILD_DIR [EARLIER_BUILD_DIR]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: real_window_present_test.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: real_window_present_test.sh BUILD_DIR [EARLIER_BUILD_DIR]}" && pwd)
+earlier=""
+[ -n "${2:-}" ] && earlier=$(cd "$2" && pwd)
 for tool in Xvfb matchbox-window-manager openbox xdotool xprop xwininfo import convert compare; do
   command -v "$tool" >/dev/null || { echo "present window test: $tool is missing"; exit 1; }
 done
@@ -38,8 +43,9 @@ fail() {
 # Starts the walk with these options in the folder of the textures and waits
 # for its window; its id goes to $window.
 window=""
+program=$build/app/vantorel
 start_walk() {
-  x_session_launch "$work/game.log" env -C "$work" "$build/app/vantorel" "$@"
+  x_session_launch "$work/game.log" env -C "$work" "$program" "$@"
   window=$(x_session_wait_window '^Vantorel$' "$x_session_program_pid") || fail "no window for vantorel $*"
   timeout 5 xdotool windowactivate "$window" >/dev/null 2>&1 || true
   timeout 5 xdotool windowfocus "$window" >/dev/null 2>&1 || true
@@ -94,6 +100,15 @@ for entry in "${cases[@]}"; do
   differing=$(x_session_differing_pixels "$work/shot-1.png" "$work/shot-8.png")
   [ "$differing" = 0 ] || fail "$name: $differing pixels differ between 1 and 8 threads"
   echo "$name: the same screen at 1 and 8 threads"
+  [ -n "$earlier" ] || continue
+  program=$earlier/app/vantorel
+  start_walk --config "$work/case.conf" --mode "$mode" --threads 1
+  walk_shot "$work/shot-earlier.png" || fail "$name, the earlier build: no picture that holds still"
+  end_walk "$name, the earlier build"
+  program=$build/app/vantorel
+  differing=$(x_session_differing_pixels "$work/shot-1.png" "$work/shot-earlier.png")
+  [ "$differing" = 0 ] || fail "$name: $differing pixels differ from the earlier build's screen"
+  echo "$name: the same screen as the earlier build"
 done
 x_session_stop
 
@@ -132,6 +147,9 @@ wait_width() {
 
 start_walk --window 800x600 --mode 640x480 --threads 8
 walk_shot "$work/wide.png" || fail "no picture that holds still at 800 x 600"
+# The window asks for 320 x 240 at least; its hints taken away, the
+# desktop lets it be as narrow as a desktop that ignores them would.
+timeout 5 xprop -id "$window" -remove WM_NORMAL_HINTS
 timeout 5 xdotool windowsize "$window" 1 600
 wait_width 1 || fail "the window did not become 1 pixel wide"
 # Frames are drawn meanwhile; a way that failed would say so at once.

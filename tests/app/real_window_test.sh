@@ -148,19 +148,28 @@ for key in F1 F2 F3 F4 F11 F12; do
   x_session_press "$key"
   changed "$previous_shot" "mode_$key"
   previous_shot="mode_$key"
+  if [ "$key" = F1 ]; then
+    # The panel does not fit 320 x 240: one line in the header colour says
+    # what it needs, inside the picture, and no label is cut at its edge.
+    labels=$(count_colour "mode_$key" 1280x960+0+32 'rgb(0,200,100)')
+    [ "$labels" = 0 ] || fail "F1: $labels label pixels of a panel that does not fit"
+    line=$(colour_box_width "mode_$key" 'rgb(200,0,100)')
+    [ "$line" -gt 0 ] && [ "$line" -lt 1280 ] || fail "F1: no line in place of the panel ($line pixels wide)"
+    echo "F1: one line of $line pixels in place of the panel"
+    # The labels as wide as they would be, for the next mode's comparison.
+    previous=$((at640 * 2))
+    continue
+  fi
   width=$(colour_box_width "mode_$key" 'rgb(0,200,100)')
   [ "$width" -gt 0 ] || fail "$key: no panel labels on screen"
   difference=$((width > previous ? width - previous : previous - width))
   [ $((difference * 20)) -gt "$previous" ] ||
     fail "$key does not change the picture's scale (labels $previous then $width pixels wide)"
-  # The panel is wider than 320 pixels, so F1 cuts it off; in every other
-  # mode it spans its width at 640 x 480 scaled by 640 / mode width.
-  if [ "$key" != F1 ]; then
-    expected=$((at640 * 640 / ${mode_width[$key]}))
-    difference=$((width > expected ? width - expected : expected - width))
-    [ $((difference * 50)) -le "$expected" ] ||
-      fail "$key: labels $width pixels wide, not the $expected of a ${mode_width[$key]}-pixel mode"
-  fi
+  # In every mode it spans its width at 640 x 480 scaled by 640 / mode width.
+  expected=$((at640 * 640 / ${mode_width[$key]}))
+  difference=$((width > expected ? width - expected : expected - width))
+  [ $((difference * 50)) -le "$expected" ] ||
+    fail "$key: labels $width pixels wide, not the $expected of a ${mode_width[$key]}-pixel mode"
   is_black "$(brightest "mode_$key" 1280x32+0+0)" || fail "$key: the top bar is not black"
   is_black "$(brightest "mode_$key" 1280x32+0+992)" || fail "$key: the bottom bar is not black"
   picture=$(colour_count "mode_$key")

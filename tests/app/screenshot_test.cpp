@@ -132,6 +132,22 @@ TEST_F(ScreenshotProgram, TwoPressesInOneSecondGiveTwoFiles) {
   EXPECT_EQ(writer.lines().size(), 2u);
 }
 
+// A held key: its first key-down takes the picture, the keyboard's repeats
+// take none (a five-second hold once saved a hundred pictures).
+TEST_F(ScreenshotProgram, AHeldKeyTakesOnePicture) {
+  headless::postKeyDown(platform::VK_SNAPSHOT);
+  frameAfterMessages();
+  for (int i = 0; i < 20; ++i) {
+    headless::postKeyDown(platform::VK_SNAPSHOT, true);
+    frameAfterMessages();
+  }
+  headless::postKeyUp(platform::VK_SNAPSHOT);
+  frameAfterMessages();
+  writer.finish();
+  EXPECT_EQ(saved().size(), 1u);
+  EXPECT_EQ(writer.lines().size(), 1u);
+}
+
 TEST_F(ScreenshotProgram, AnUnwritableFolderGivesOneLineAndTheWalkGoesOn) {
   std::ofstream(pictures.file("not-a-folder")) << "x";
   setenv("XDG_PICTURES_DIR", pictures.file("not-a-folder").c_str(), 1);

@@ -359,7 +359,9 @@ function compare(a, b, skipMarker) {
       }, level);
       await poll('the dropped level', async () => (await settledHash(page)) !== before);
       const s = await state(page);
-      if (s.err.some((l) => /maze\.level/.test(l) && !/cannot watch/.test(l))) throw new Error(s.err.join('; '));
+      // The page says it loaded the level, and that it cannot watch it for
+      // saves (its memory file system sends no file events); nothing else.
+      if (s.err.some((l) => /maze\.level/.test(l) && !/ loaded$|cannot watch/.test(l))) throw new Error(s.err.join('; '));
       await context.close();
     });
 

@@ -13,6 +13,7 @@
 #include "lib/platform/window_core.h"
 #include "lib/platform/sdl/picture_fit.h"
 #include "lib/platform/sdl/scale_filter.h"
+#include "lib/platform/sdl/sdl_shared.h"
 #include "lib/platform/sdl/x11_watch.h"
 
 namespace platform::sdl {
@@ -71,6 +72,7 @@ bool DisplayPresenter::makeRenderer() {
     std::fprintf(stderr, "No SDL renderer for the window: %s\n", SDL_GetError());
     return false;
   }
+  sdl::rendererMade(attachedWindow);
   vsyncState = -1;
   return true;
 }
@@ -80,6 +82,7 @@ bool DisplayPresenter::startWays() {
   // scaled up. Each present chooses the texture's own filter.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   renderer = SDL_CreateRenderer(attachedWindow, -1, 0);
+  sdl::rendererMade(attachedWindow);
   if (renderer != nullptr && rendersThroughSoftwareGl(renderer)) {
     // A software rasteriser would convert, scale and copy every frame more
     // often than needed: frames go straight into the window instead, through

@@ -23,4 +23,9 @@ void notifyRenderReset();
 // (Implemented by the display service.)
 void notifyWindowDestroying(SDL_Window* window);
 
+// A renderer was made on the window: SDL may have made a new X window for
+// it, without the size hints of the old one, so the least size is given
+// again. (Implemented by the window service.)
+void rendererMade(SDL_Window* window);
+
 }  // namespace platform::sdl

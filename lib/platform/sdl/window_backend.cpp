@@ -4,6 +4,8 @@
 // the first desktop-size query) and stops when the last window goes.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "lib/platform/sdl/quiet_stderr.h"
@@ -47,6 +49,54 @@ std::string noDisplayReason(const char* fallback) {
     reason += std::string(" (cannot connect to WAYLAND_DISPLAY '") + wayland + "')";
   }
   return reason + ", and SDL's '" + (fallback != nullptr ? fallback : "") + "' video driver shows nothing";
+}
+
+// The inner size of a window no larger than the part of display 0 the
+// desktop leaves for windows (without its panels), or as asked when that
+// part is not known.
+void fitUsableScreen(int& width, int& height) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  width = std::min(width, std::max(usable.w, kMinimumWindowWidth));
+  height = std::min(height, std::max(usable.h, kMinimumWindowHeight));
+}
+
+// Once the desktop has framed a window: a window whose frame reaches past
+// the usable screen (its title bar off the top, say) is made smaller and
+// put inside it.
+void keepFrameOnScreen(SDL_Window* sdlWindow) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  // A centred window this much smaller than the usable screen has room for
+  // any frame; only the others wait for the desktop to tell its frame.
+  constexpr int kRoomForAFrame = 64;
+  int askedWidth = 0, askedHeight = 0;
+  SDL_GetWindowSize(sdlWindow, &askedWidth, &askedHeight);
+  if (askedWidth + kRoomForAFrame <= usable.w && askedHeight + kRoomForAFrame <= usable.h) return;
+  // The desktop tells the frame's sides once it has framed the window,
+  // which may take a moment after the window is shown; a quarter of a
+  // second at most, then the window stays as it is.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool known = false;
+  for (int tries = 0; tries < 25 && !known; ++tries) {
+    SDL_PumpEvents();
+    known = SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0;
+    if (!known) SDL_Delay(10);
+  }
+  if (!known) return;
+  int width = 0, height = 0, x = 0, y = 0;
+  SDL_GetWindowSize(sdlWindow, &width, &height);
+  SDL_GetWindowPosition(sdlWindow, &x, &y);
+  const int fitWidth = std::max(std::min(width, usable.w - left - right), kMinimumWindowWidth);
+  const int fitHeight = std::max(std::min(height, usable.h - top - bottom), kMinimumWindowHeight);
+  const int fitX = std::clamp(x, usable.x + left, std::max(usable.x + left, usable.x + usable.w - right - fitWidth));
+  const int fitY = std::clamp(y, usable.y + top, std::max(usable.y + top, usable.y + usable.h - bottom - fitHeight));
+  if (fitWidth != width || fitHeight != height) SDL_SetWindowSize(sdlWindow, fitWidth, fitHeight);
+  // Asked for even where SDL thinks the window is there: a window made
+  // again for a renderer may have been placed by its frame's corner.
+  SDL_SetWindowPosition(sdlWindow, fitX, fitY);
+  // Moving the window gives the desktop new size hints, without the least size.
+  SDL_SetWindowMinimumSize(sdlWindow, kMinimumWindowWidth, kMinimumWindowHeight);
 }
 
 int desktopDimension(bool width) {
@@ -93,6 +143,13 @@ bool videoReady() { return videoStarted; }
 
 bool cursorHiddenByProgram() { return !cursorShown; }
 
+void rendererMade(SDL_Window* window) {
+  if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE) == 0) return;
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+  SDL_SetWindowMinimumSize(window, kMinimumWindowWidth, kMinimumWindowHeight);
+  keepFrameOnScreen(window);
+}
+
 SDL_Window* windowOf(WindowHandle window) {
   return isWindow(window) ? sdlWindowOf(*window) : nullptr;
 }
@@ -120,12 +177,16 @@ bool createNative(NativeWindow& window, std::string& reason) {
                                       SDL_WINDOW_ALLOW_HIGHDPI;
   const int x = windowed ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : window.x;
   const int y = windowed ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : window.y;
-  SDL_Window* sdlWindow = SDL_CreateWindow(window.title.c_str(), x, y, window.width > 0 ? window.width : 1,
-                                           window.height > 0 ? window.height : 1, flags);
+  int width = window.width > 0 ? window.width : 1;
+  int height = window.height > 0 ? window.height : 1;
+  if (windowed) fitUsableScreen(width, height);
+  SDL_Window* sdlWindow = SDL_CreateWindow(window.title.c_str(), x, y, width, height, flags);
   if (sdlWindow == nullptr) {
     reason = SDL_GetError();
     return false;
   }
+  // The desktop lets no one make the window smaller than the smallest mode.
+  SDL_SetWindowMinimumSize(sdlWindow, kMinimumWindowWidth, kMinimumWindowHeight);
   window.backend = sdlWindow;
   sdl::watchX11Window(sdlWindow);
   ++sdlWindowCount;
@@ -144,13 +205,18 @@ void setFullscreen(NativeWindow& window, bool fullscreen, int width, int height)
     SDL_SetWindowFullscreen(sdlWindow, 0);
     SDL_SetWindowBordered(sdlWindow, SDL_TRUE);
     SDL_SetWindowResizable(sdlWindow, SDL_TRUE);
+    fitUsableScreen(width, height);
     SDL_SetWindowSize(sdlWindow, width, height);
     SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowMinimumSize(sdlWindow, kMinimumWindowWidth, kMinimumWindowHeight);
+    keepFrameOnScreen(sdlWindow);
   }
   sdl::pointerWindowChanged(sdlWindow);
 }
 
 void showNative(NativeWindow& window) {
+  // A window is fitted to the screen with its frame once its renderer is
+  // made (rendererMade): SDL may make the window again for it.
   SDL_ShowWindow(sdlWindowOf(window));
   SDL_RaiseWindow(sdlWindowOf(window));
 }

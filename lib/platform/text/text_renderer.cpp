@@ -186,4 +186,17 @@ bool drawTextOnSurface(DisplaySurface& surface, const DeviceContext& context, in
   return true;
 }
 
+int textAdvance(const char* bytes, int length) {
+  GlyphCache* cache = cacheFor(nullptr);
+  if (cache == nullptr) return 0;
+  int advance = 0;
+  for (int i = 0; i < length; ++i) advance += glyphOf(*cache, static_cast<uint8_t>(bytes[i])).advance;
+  return advance;
+}
+
+int textLineHeight() {
+  GlyphCache* cache = cacheFor(nullptr);
+  return cache != nullptr ? TTF_FontHeight(cache->font) : 0;
+}
+
 }  // namespace platform

@@ -149,4 +149,12 @@ bool drawTextOnSurface(DisplaySurface& surface, const DeviceContext& context, in
   return true;
 }
 
+int textAdvance(const char* bytes, int length) {
+  int advance = 0;
+  for (int i = 0; i < length; ++i) advance += glyphOf(static_cast<uint8_t>(bytes[i])).advance;
+  return advance;
+}
+
+int textLineHeight() { return kLineHeight; }
+
 }  // namespace platform

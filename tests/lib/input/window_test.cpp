@@ -165,6 +165,44 @@ TEST_F(WindowObject, SystemKeysChangeNothing) {
   EXPECT_TRUE(window.active);
 }
 
+// F10 alone comes as a system key: kept apart from the other keys, so that
+// it never takes the place of the frame's one key, and not held.
+TEST_F(WindowObject, F10AloneIsASystemKeyOfItsOwn) {
+  KRVWindow window;
+  openWindow(window);
+  window.handleMessage(WM_KEYDOWN, 'L', 0);
+  window.handleMessage(WM_SYSKEYDOWN, VK_F10, 0);
+  EXPECT_EQ(window.takeKey(), 'L');
+  EXPECT_EQ(window.takeSystemKey(), VK_F10);
+  EXPECT_EQ(window.takeSystemKey(), -1);
+  EXPECT_FALSE(window.keyDown[VK_F10]);
+  // Its auto-repeat is no new press.
+  window.handleMessage(WM_SYSKEYDOWN, VK_F10, kKeyWasDownBit);
+  EXPECT_EQ(window.takeSystemKey(), -1);
+}
+
+// The windowed size kept for the settings is never below the smallest
+// mode's, even where the desktop let the window get smaller.
+TEST_F(WindowObject, TheKeptWindowSizeIsAtLeastTheSmallestModes) {
+  KRVWindow window;
+  window.windowedWidth = 200;
+  window.windowedHeight = 150;
+  ASSERT_TRUE(window.openAs("Vantorel", currentInstance(), false));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(windowDrawableSize(window.handle, &width, &height));
+  EXPECT_EQ(width, kMinimumWindowWidth);
+  EXPECT_EQ(height, kMinimumWindowHeight);
+  const struct {
+    uint32_t width, height, keptWidth, keptHeight;
+  } cases[] = {{200, 150, 320, 240}, {320, 240, 320, 240}, {1000, 100, 1000, 240}, {100, 1000, 320, 1000}};
+  for (const auto& c : cases) {
+    window.handleMessage(WM_SIZE, 0, static_cast<MessageLong>(c.width | (c.height << 16)));
+    EXPECT_EQ(window.windowedWidth, static_cast<int32_t>(c.keptWidth));
+    EXPECT_EQ(window.windowedHeight, static_cast<int32_t>(c.keptHeight));
+  }
+}
+
 TEST_F(WindowObject, ASecondWindowOfTheSameInstanceReusesTheClass) {
   KRVWindow first;
   KRVWindow second;
