@@ -46,6 +46,8 @@ echo "== Gamepads on the real back end (SDL's virtual joysticks)"
 tests/app/real_window_pad_test.sh build/release
 echo "== The panel, the map, notices and window sizes in the real window"
 tests/app/real_window_words_test.sh build/release
+echo "== The page in a browser (WebAssembly, threaded and one-thread, in Debian's chromium)"
+tests/web/web_test.sh build/release
 echo "== The Debian package, from the Release build"
 tests/packaging/package_test.sh build/release
 echo "== All tests passed"

@@ -12,7 +12,6 @@
 #include "app/notices.h"
 #include "app/pool_slices.h"
 #include "app/run_settings.h"
-#include "app/screenshot.h"
 #include "app/walk_level.h"
 #include "lib/settings/settings_text.h"
 #include "lib/diag/error_sink.h"
@@ -43,7 +42,11 @@ int WinMain(platform::InstanceHandle instance, platform::InstanceHandle, const c
   return runWalk(instance, nullptr, nullptr);
 }
 
-int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* demo) {
+Walk::Walk(Game* game) : game(game), loop(*game) {}
+
+Walk::~Walk() { delete game; }
+
+Walk* openWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* demo) {
   // The settings the walk starts from: the run's, or the defaults.
   const WalkValues values = run != nullptr ? run->start : settings::defaultValues(walkSettingsTable());
   const settings::SettingValue windowSize = walkValue(values, "window_size");
@@ -51,12 +54,12 @@ int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* 
   window.windowedHeight = windowSize.second;
   if (!window.openAs("Vantorel", instance, walkValue(values, "fullscreen").number != 0)) {
     showError(noWindowDetail().c_str());
-    return 1;
+    return nullptr;
   }
   if (!screen.create(nullptr) || !screen.setMode(window.handle, 0, 640, 480, 32) ||
       !input.create(&window, false, true)) {
     showError();
-    return 1;
+    return nullptr;
   }
 
   // Pads are a bonus: without joystick support the walk goes on without them.
@@ -73,19 +76,20 @@ int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* 
     errorSink.report("%s", levelFault.c_str());
     showError();
     delete game;
-    return 1;
+    return nullptr;
   }
   platform::hideCursor();
 
-  ScreenshotWriter screenshots;
-  MainLoop loop(*game);
+  Walk* walk = new Walk(game);
+  walk->run = run;
+  walk->demo = demo;
+  MainLoop& loop = walk->loop;
   shareSlicesWithThePool(true);
   putWalkValues(loop, values);
-  loop.screenshots = &screenshots;
-  LiveLevels liveLevels;
-  liveLevels.begin(startLevel);
-  loop.levels = &liveLevels;
-  loop.liveLevels = &liveLevels;
+  loop.screenshots = &walk->screenshots;
+  walk->liveLevels.begin(startLevel);
+  loop.levels = &walk->liveLevels;
+  loop.liveLevels = &walk->liveLevels;
   // The player in a full-screen walk does not see the terminal.
   if (run != nullptr && run->unusedLines > 0) {
     notices().say(run->unusedLines == 1 ? "1 line of the settings file was not used; stderr says why"
@@ -93,21 +97,32 @@ int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* 
                                               " lines of the settings file were not used; stderr says why");
   }
   const int startMode = walkValue(values, "display_mode").number;
-  int status = 0;
   if (startMode != loop.game.displayMode && !loop.setDisplayMode(startMode)) {
     showError();
-    status = 1;
+    walk->ready = false;
   } else if (demo != nullptr && !demo->beforeLoop(loop)) {
     showError();
-    status = 1;
-  } else if (loop.run() == MainLoop::Outcome::modeRefused) {
+    walk->ready = false;
+  }
+  return walk;
+}
+
+int closeWalk(Walk* walk, MainLoop::Outcome outcome) {
+  int status = walk->ready ? 0 : 1;
+  if (walk->ready && outcome == MainLoop::Outcome::modeRefused) {
     showError();
     status = 1;
   }
-  if (demo != nullptr) demo->afterLoop(loop);
-  if (run != nullptr) run->atEnd = readWalkValues(loop);
+  if (walk->demo != nullptr) walk->demo->afterLoop(walk->loop);
+  if (walk->run != nullptr) walk->run->atEnd = readWalkValues(walk->loop);
   shareSlicesWithThePool(false);
-
-  delete game;
+  delete walk;
   return status;
+}
+
+int runWalk(platform::InstanceHandle instance, EntrySettings* run, DemoSession* demo) {
+  Walk* walk = openWalk(instance, run, demo);
+  if (walk == nullptr) return 1;
+  const MainLoop::Outcome outcome = walk->ready ? walk->loop.run() : MainLoop::Outcome::ended;
+  return closeWalk(walk, outcome);
 }

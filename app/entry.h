@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "app/main_loop.h"
+#include "app/screenshot.h"
+#include "app/walk_level.h"
 #include "lib/platform/i_types.h"
 
 class DemoSession;
@@ -16,6 +19,33 @@ struct EntrySettings;
 // message it showed (a start-up step, or a display mode that was refused),
 // so that whoever started the program can tell the two apart.
 int runWalk(platform::InstanceHandle instance, EntrySettings* settings, DemoSession* demo);
+
+// A walk between its start-up and its teardown: the game, the loop that
+// runs it, and where its screenshots go. runWalk opens one, runs its loop to
+// the end and closes it; a page, whose loop the browser drives frame by
+// frame, runs the loop's passes itself in between.
+struct Walk {
+  explicit Walk(Game* game);
+  ~Walk();
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+  Game* game;
+  ScreenshotWriter screenshots;
+  MainLoop loop;
+  LiveLevels liveLevels;  // the levels the loop switches between
+  EntrySettings* run = nullptr;
+  DemoSession* demo = nullptr;
+  bool ready = true;  // false: a start-up step after the game was made failed (shown)
+};
+
+// runWalk's start-up in its order; null when the window, the display or the
+// input could not be made (the message was shown).
+Walk* openWalk(platform::InstanceHandle instance, EntrySettings* settings, DemoSession* demo);
+// Ends the walk after its loop ended with outcome: the demo's end, the
+// settings at the end, the teardown (pictures still being written are
+// finished first). runWalk's status.
+int closeWalk(Walk* walk, MainLoop::Outcome outcome);
 
 // The plain walk from the defaults: runWalk without settings or demo. Only
 // the instance handle is used.

@@ -44,6 +44,12 @@ bool ScreenshotWriter::take(KRVSurface& surface) {
   }
   surface.unlock();
   job.stamp = platform::localTimeStamp();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A page built without threads cannot start the writer: the picture is
+  // written here, before the frame goes on.
+  write(job);
+  return true;
+#endif
 
   std::lock_guard<std::mutex> lock(mutex);
   waiting.push_back(std::move(job));

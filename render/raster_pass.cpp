@@ -69,6 +69,7 @@ void markWallColumnsSse2(const WallTables& tables, uint64_t* coverage, int y) {
   }
 }
 
+#if VANTOREL_HAS_AVX2
 __attribute__((target("avx2"))) void markWallColumnsAvx2(const WallTables& tables, uint64_t* coverage, int y) {
   const __m256i row = _mm256_set1_epi32(y);
   for (int word = 0; word < tables.padded / 64; ++word) {
@@ -83,6 +84,10 @@ __attribute__((target("avx2"))) void markWallColumnsAvx2(const WallTables& table
     coverage[word] = bits;
   }
 }
+#else
+// Never called: the AVX2 path is not chosen where the build lacks it.
+[[maybe_unused]] void markWallColumnsAvx2(const WallTables& tables, uint64_t* coverage, int y);
+#endif
 
 // The first column from x on whose wall bit differs from `wall`, or width.
 int runEnd(const uint64_t* coverage, int x, bool wall, int width) {
@@ -172,7 +177,11 @@ RowRange rowRangeOf(int bilinearMode, bool byteMasks) {
 
 RowRange rowRangeOf(VectorPath path, int bilinearMode, bool byteMasks) {
   switch (path) {
+#if VANTOREL_HAS_AVX2
     case VectorPath::kAvx2: return rowRangeOf<VectorPath::kAvx2>(bilinearMode, byteMasks);
+#else
+    case VectorPath::kAvx2: break;
+#endif
     case VectorPath::kSse2: return rowRangeOf<VectorPath::kSse2>(bilinearMode, byteMasks);
     case VectorPath::kPlain: break;
   }

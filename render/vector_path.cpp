@@ -5,10 +5,15 @@ namespace render {
 namespace {
 
 VectorPath detect() {
+#if !VANTOREL_HAS_AVX2
+  // WebAssembly: the SSE2 forms run as 128-bit SIMD, which the build asks for.
+  return VectorPath::kSse2;
+#else
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return VectorPath::kAvx2;
   if (__builtin_cpu_supports("sse2")) return VectorPath::kSse2;
   return VectorPath::kPlain;
+#endif
 }
 
 VectorPath& chosen() {

@@ -5,6 +5,14 @@
 // choose a lower one. Every path gives the same pixels.
 #pragma once
 
+// The AVX2 forms exist only in builds for x86 processors (a WebAssembly
+// build has SSE2, as 128-bit SIMD, but nothing wider).
+#if defined(__x86_64__) || defined(__i386__)
+#define VANTOREL_HAS_AVX2 1
+#else
+#define VANTOREL_HAS_AVX2 0
+#endif
+
 namespace render {
 
 enum class VectorPath { kPlain, kSse2, kAvx2 };

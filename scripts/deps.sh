@@ -3,7 +3,9 @@
 # otherwise it prints the exact apt-get line and stops.
 
 VANTOREL_RUN_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libx11-dev libxext-dev libsdl2-ttf-dev fonts-wine fontconfig libfontconfig-dev fonts-dejavu-core"
-VANTOREL_TEST_PACKAGES="$VANTOREL_RUN_PACKAGES pngcheck libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb matchbox-window-manager openbox xdotool imagemagick x11-utils dpkg-dev file lintian appstream"
+# The web page: Emscripten builds it, python3 serves it.
+VANTOREL_WEB_PACKAGES="emscripten python3"
+VANTOREL_TEST_PACKAGES="$VANTOREL_RUN_PACKAGES $VANTOREL_WEB_PACKAGES chromium nodejs pngcheck libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb matchbox-window-manager openbox xdotool imagemagick x11-utils dpkg-dev file lintian appstream"
 
 vantorel_ensure_packages() {
   local missing=""

@@ -2,9 +2,12 @@
 // grid and its border, the start; then the file read whole and parsed.
 #include "world/level_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -136,8 +139,24 @@ bool parseNumber(const Line& line, size_t begin, size_t end, float& value) {
   const char* first = line.text + begin;
   const char* last = line.text + end;
   if (first != last && *first == '+') ++first;
+#if defined(__cpp_lib_to_chars)
   const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
   return ec == std::errc() && ptr == last && std::isfinite(value);
+#else
+  // A C++ library without the floating-point from_chars (the web page's):
+  // strtof on the same text, held to what from_chars takes (no blanks, hex
+  // or second sign first) and refusing what it finds out of range.
+  if (first == last || *first == '+') return false;
+  for (const char* at = first; at != last; ++at) {
+    const char c = *at;
+    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return false;
+  }
+  const std::string text(first, last);
+  char* stop = nullptr;
+  errno = 0;
+  value = std::strtof(text.c_str(), &stop);
+  return stop == text.c_str() + text.size() && errno != ERANGE && std::isfinite(value);
+#endif
 }
 
 struct Header {

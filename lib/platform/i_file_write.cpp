@@ -106,9 +106,11 @@ bool writeInPlace(const char* path, const void* bytes, size_t size) {
 }
 
 // Whether link() failing with this code means the file system has no hard
-// links, rather than that the name is taken or the folder is unusable.
+// links, rather than that the name is taken or the folder is unusable. A
+// file system that allows one link per file (the page's memory file system)
+// answers EMLINK.
 bool meansNoHardLinks(int code) {
-  return code == EPERM || code == ENOTSUP || code == EOPNOTSUPP || code == EXDEV || code == ENOSYS;
+  return code == EPERM || code == ENOTSUP || code == EOPNOTSUPP || code == EXDEV || code == ENOSYS || code == EMLINK;
 }
 
 // Gives temporary the name path where link() cannot: claims path by an

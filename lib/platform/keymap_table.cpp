@@ -3,8 +3,12 @@
 // gives for the key in that place, so punctuation keys carry the codes of
 // their US legends whatever the layout prints on them. Letters printed by
 // the layout take precedence over the table (virtualKeyForKey).
-#include <SDL_keyboard.h>
 #include <SDL_scancode.h>
+#ifdef __EMSCRIPTEN__
+#include "lib/platform/web/scancode_names.h"
+#else
+#include <SDL_keyboard.h>
+#endif
 
 #include <array>
 #include <cstdint>

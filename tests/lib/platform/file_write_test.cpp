@@ -97,7 +97,7 @@ TEST(NewFiles, FallBackToAnExclusiveCreateWhereHardLinksFail) {
     int linkError;
   } cases[] = {
       {"vfat", EPERM},           {"no links here", EOPNOTSUPP}, {"not supported", ENOTSUP},
-      {"another device", EXDEV}, {"no such call", ENOSYS},
+      {"another device", EXDEV}, {"no such call", ENOSYS},       {"one link per file", EMLINK},
   };
   const platform::faults::ClearedAtEnd clearFaults;
   for (const auto& c : cases) {
