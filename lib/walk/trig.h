@@ -8,7 +8,10 @@
 // with fused multiply-add), so the desktop's pictures and recorded demos are
 // kept bit for bit. vantorel-trigcheck compares all 2^32 inputs of each
 // one-argument function with that library, and the hypotenuse on every pair
-// the column rays use and on random pairs.
+// the column rays use and on random pairs. The reductions and polynomial
+// coefficients are those of the published routines that library uses: Arm's
+// optimized-routines (MIT licence) for sine and cosine, Sun's fdlibm (its
+// free-use notice) for tangent and arctangent.
 #pragma once
 
 namespace walk {
