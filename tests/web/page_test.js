@@ -264,13 +264,13 @@ function compare(a, b, skipMarker) {
         if (r.pixels !== table.one[i].pixels) throw new Error('frame ' + i + ' differs between the programs');
       });
     });
-    await test('the frames match the desktop\'s (differences only from the browser\'s trigonometry)', async () => {
+    await test('the frames are the desktop\'s, pixel for pixel', async () => {
       const all = (table.one || []).concat(table.threads || []);
       if (all.length === 0) throw new Error('no frames');
-      // Exact pictures are the aim; the browser's sin, cos, tan and atan may
-      // round their last bit differently, which moves a few edge pixels.
-      const worst = all.reduce((w, r) => Math.max(w, r.pixels), 0);
-      if (worst < 0 || worst > 640 * 480 * 0.01) throw new Error('up to ' + worst + ' pixels differ');
+      // The walk's own trigonometry gives the same bits in both builds, so
+      // every pixel agrees (the direct pass's text marker aside).
+      const worst = all.reduce((w, r) => (r.pixels < 0 ? Infinity : Math.max(w, r.pixels)), 0);
+      if (worst !== 0) throw new Error('up to ' + worst + ' pixels differ');
     });
     if (table.one) {
       report.push('pixels differing from the desktop (640 x 480; largest channel difference):');
