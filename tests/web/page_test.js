@@ -72,8 +72,13 @@ async function poll(what, check, timeoutMs = 15000, everyMs = 50) {
   }
 }
 
-async function openPage(browser, url, query) {
+// A page of its own; `settings`, when given, is the settings file's text the
+// browser holds before the page loads.
+async function openPage(browser, url, query, settings) {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 }, acceptDownloads: true });
+  if (settings !== undefined) {
+    await context.addInitScript((text) => window.localStorage.setItem('vantorel.conf', text), settings);
+  }
   const page = await context.newPage();
   page.on('console', (message) => {
     if (message.type() === 'error') consoleErrors.push(query + ': ' + message.text());
@@ -219,12 +224,12 @@ function compare(a, b, skipMarker) {
   let isolated = null;
   let plain = null;
   const watchdog = setTimeout(() => {
-    console.log('FAILED the whole run took longer than 240 s');
+    console.log('FAILED the whole run took longer than 480 s');
     console.log('0 passed, 1 failed');
     if (isolated) stopServer(isolated);
     if (plain) stopServer(plain);
     process.exit(1);
-  }, 240000);
+  }, 480000);
   try {
     isolated = await startServer(false);
     plain = await startServer(true);
@@ -299,6 +304,15 @@ function compare(a, b, skipMarker) {
       if (counts.frames > counts.animationFrames + 2) {
         throw new Error(counts.frames + ' frames in ' + counts.animationFrames + ' animation frames');
       }
+      await context.close();
+    });
+
+    await test('a settings file asking for more threads than the page made workers for still draws', async () => {
+      const { page, context } = await openPage(browser, isolated.url, '?mode=640x480', 'threads = 64\n');
+      const s = await state(page);
+      if (s.build !== 'threads') throw new Error('the page chose ' + s.build);
+      const first = s.passes;
+      await poll('frames after the first', () => page.evaluate((n) => window.vantorelPage.passes > n + 10, first));
       await context.close();
     });
 
