@@ -2,7 +2,8 @@
 // beside the thread that asks for it. A run hands one task to every thread
 // that takes part (the caller always does, as participant 0); the task splits
 // its work into chunks that the participants claim one after another
-// (WorkChunks; parallelFor does both), so the caller alone can finish any run
+// (WorkChunks; parallelFor does both, each participant beginning with a
+// share of its own, HomeChunks), so the caller alone can finish any run
 // and a worker that is slow to wake simply claims less. Between runs a worker
 // spins only while the next run is due within microseconds, as the gaps
 // between the last frames tell; otherwise it sleeps in a futex wait, so
@@ -43,6 +44,42 @@ struct alignas(64) WorkChunks {
     begin = first;
     stop = std::min(first + size, end);
     return true;
+  }
+};
+
+// The chunks of a range in one share per participant, cut at chunk
+// boundaries: each participant takes the chunks of its own share first and
+// then those left in the others. So a participant draws the same part of
+// every frame whenever the threads keep pace, and what it wrote and read for
+// that part (the rows of the target, the column tables, the texels they
+// show) is still in its own caches next frame instead of another core's.
+struct HomeChunks {
+  static constexpr int kMostShares = 64;
+  WorkChunks shares[kMostShares];
+  int count = 1;
+
+  void reset(int items, int chunk, int participants) {
+    chunk = chunk > 0 ? chunk : 1;
+    const int chunks = (items + chunk - 1) / chunk;
+    count = std::clamp(participants, 1, std::min(kMostShares, std::max(chunks, 1)));
+    for (int i = 0; i < count; ++i) {
+      const int first = static_cast<int>(static_cast<int64_t>(chunks) * i / count) * chunk;
+      const int stop = std::min(static_cast<int>(static_cast<int64_t>(chunks) * (i + 1) / count) * chunk, items);
+      shares[i].next.store(first, std::memory_order_relaxed);
+      shares[i].end = stop;
+      shares[i].size = chunk;
+    }
+  }
+  // The next chunk [begin, stop) for the participant whose search stands at
+  // `share` (start it at the participant's own number); false when no share
+  // has any left.
+  bool take(int& share, int& begin, int& stop) {
+    share %= count;
+    for (int looked = 0; looked < count; ++looked) {
+      if (shares[share].take(begin, stop)) return true;
+      share = share + 1 == count ? 0 : share + 1;
+    }
+    return false;
   }
 };
 
@@ -164,7 +201,8 @@ class FramePool {
 
   // body(begin, end, participant) for chunks [begin, end) of [0, items),
   // each item once, shared out among the threads (chunkSize(items, grain)
-  // items a chunk); returns when all are done. The caller alone takes the
+  // items a chunk, each thread beginning with the same share of the range
+  // every time); returns when all are done. The caller alone takes the
   // whole range in one call. `moreFollows` as for run().
   template <class Body>
   void parallelFor(int items, int grain, const Body& body, bool moreFollows = false);
@@ -268,14 +306,14 @@ void FramePool::parallelFor(int items, int grain, const Body& body, bool moreFol
   }
   struct Job {
     const Body* body;
-    WorkChunks chunks;
+    HomeChunks chunks;
   } job{&body, {}};
-  job.chunks.reset(items, chunkSize(items, grain));
+  job.chunks.reset(items, chunkSize(items, grain), activeThreads());
   run(
       [](void* context, int participant) {
         Job& work = *static_cast<Job*>(context);
         int begin = 0, end = 0;
-        while (work.chunks.take(begin, end)) (*work.body)(begin, end, participant);
+        for (int share = participant; work.chunks.take(share, begin, end);) (*work.body)(begin, end, participant);
       },
       &job, moreFollows);
 }

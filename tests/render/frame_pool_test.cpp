@@ -2,8 +2,8 @@
 // number of threads, runs back to back and after the workers went to sleep,
 // runs for fewer workers, work the caller does between begin and join, a
 // change of the thread count, the bounds of the setting, parallelFor and its
-// reduction, the processor limit, the wait counter, and a worker's bell,
-// which a late ring must not take back.
+// reduction, the processor limit, the wait counter, a worker's bell, which
+// a late ring must not take back, and the home shares of a range.
 #include "render/frame_pool.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 namespace {
 
 using render::FramePool;
+using render::HomeChunks;
 using render::WorkChunks;
 
 // Each item's count goes up by one per run that covers it.
@@ -244,6 +245,74 @@ TEST(WaitCounterTest, AWaiterReturnsOnlyAtTheGoalAndSeesWhatTheCountersWrote) {
 }
 
 }  // namespace
+
+TEST(HomeChunksTest, EachParticipantStartsInItsOwnShareAndEveryItemIsTakenOnce) {
+  struct Case {
+    int items, chunk, participants;
+  };
+  // Shares even and uneven, more participants than chunks, a chunk larger
+  // than the range, nothing to do, more participants than shares are kept.
+  const Case cases[] = {{960, 8, 4}, {960, 8, 8}, {1000, 7, 15}, {5, 2, 8}, {3, 10, 4}, {0, 2, 4}, {4000, 1, 100}};
+  for (const Case& c : cases) {
+    HomeChunks chunks;
+    chunks.reset(c.items, c.chunk, c.participants);
+    // The shares tile the range in order, cut at chunk boundaries, and
+    // differ in size by at most one chunk.
+    int expectedBegin = 0, smallest = c.items, largest = 0;
+    for (int s = 0; s < chunks.count; ++s) {
+      const int first = chunks.shares[s].next.load();
+      EXPECT_EQ(first, expectedBegin) << c.items << "/" << c.chunk << "/" << c.participants << " share " << s;
+      EXPECT_EQ(first % c.chunk, 0);
+      expectedBegin = std::max(first, chunks.shares[s].end);
+      smallest = std::min(smallest, chunks.shares[s].end - first);
+      largest = std::max(largest, chunks.shares[s].end - first);
+    }
+    EXPECT_EQ(expectedBegin, c.items);
+    if (c.items > 0) {
+      EXPECT_LE(largest - smallest, c.chunk);
+    }
+    // Taken in turns, participant by participant: each first chunk lies in
+    // the taker's own share while that share has any.
+    std::vector<int> counts(static_cast<size_t>(c.items), 0);
+    const int takers = std::min(c.participants, HomeChunks::kMostShares);
+    std::vector<int> search(static_cast<size_t>(takers));
+    for (int p = 0; p < takers; ++p) search[static_cast<size_t>(p)] = p;
+    for (bool any = true; any;) {
+      any = false;
+      for (int p = 0; p < takers; ++p) {
+        int begin = 0, end = 0;
+        const bool first = search[static_cast<size_t>(p)] == p && p < chunks.count;
+        const int ownBegin = p < chunks.count ? chunks.shares[p].next.load() : 0;
+        const int ownEnd = p < chunks.count ? chunks.shares[p].end : 0;
+        if (!chunks.take(search[static_cast<size_t>(p)], begin, end)) continue;
+        any = true;
+        if (first && ownBegin < ownEnd) {
+          EXPECT_TRUE(begin >= ownBegin && end <= ownEnd) << "participant " << p;
+        }
+        for (int i = begin; i < end; ++i) ++counts[static_cast<size_t>(i)];
+      }
+    }
+    for (int i = 0; i < c.items; ++i) ASSERT_EQ(counts[static_cast<size_t>(i)], 1) << "item " << i;
+  }
+}
+
+TEST(HomeChunksTest, ThreadsTakingAtOnceTakeEveryItemOnce) {
+  const int items = 3001, participants = 6;
+  for (int round = 0; round < 50; ++round) {
+    HomeChunks chunks;
+    chunks.reset(items, 3, participants);
+    std::vector<std::atomic<int>> counts(items);
+    std::vector<std::thread> threads;
+    for (int p = 0; p < participants; ++p)
+      threads.emplace_back([&, p] {
+        int begin = 0, end = 0;
+        for (int share = p; chunks.take(share, begin, end);)
+          for (int i = begin; i < end; ++i) counts[static_cast<size_t>(i)].fetch_add(1, std::memory_order_relaxed);
+      });
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < items; ++i) ASSERT_EQ(counts[static_cast<size_t>(i)].load(), 1) << "item " << i;
+  }
+}
 
 TEST(RunBellTest, ALateRingNeverTakesTheBellBack) {
   // A thread that saw run `from` and passes it on only after the bell moved
