@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "app/globals.h"
 #include "app/main_loop.h"
@@ -14,6 +15,7 @@
 #include "lib/platform/keymap.h"
 #include "render/frame_pool.h"
 #include "render/vector_path.h"
+#include "world/game.h"
 
 DemoPlayer::~DemoPlayer() { stopListening(); }
 
@@ -47,6 +49,8 @@ bool DemoPlayer::beforeLoop(MainLoop& loop) {
   loop.yieldEachFrame = paced;
   passNanoseconds.assign(demo.frames.size(), 0);
   played = 0;
+  game = &loop.game;
+  pathHash = 14695981039346656037ull;
   // The recorded pad stands in for the real ones, at rest until the first
   // pad record (always, in a demo of the first version).
   padNow = platform::GamepadState{};
@@ -136,8 +140,17 @@ void DemoPlayer::onDrain(void* self, platform::DrainPhase phase) {
   const int64_t now = platform::realClockNanoseconds();
   player->passNanoseconds[player->played] = now - player->realLast;
   player->realLast = now;
+  player->foldCamera();
   ++player->played;
   player->preparePass();
+}
+
+void DemoPlayer::foldCamera() {
+  if (game == nullptr) return;
+  const float place[3] = {game->posX, game->posY, game->heading};
+  unsigned char bytes[sizeof place];
+  std::memcpy(bytes, place, sizeof place);
+  for (unsigned char byte : bytes) pathHash = (pathHash ^ byte) * 1099511628211ull;
 }
 
 void DemoPlayer::stopListening() {
@@ -153,6 +166,8 @@ void DemoPlayer::afterLoop(MainLoop& loop) {
   loop.desktopSizes = nullptr;
   if (loop.levels == this) loop.levels = nullptr;
   loop.yieldEachFrame = true;
+  foldCamera();
+  game = nullptr;
   stopListening();
 }
 
@@ -162,6 +177,7 @@ DemoTiming DemoPlayer::timing() {
   result.seconds = static_cast<double>(realLast - realStart) / 1e9;
   result.threads = render::drawingThreads();
   result.vectorPath = render::vectorPathName(render::vectorPath());
+  result.cameraPath = pathHash;
   return result;
 }
 
@@ -191,9 +207,10 @@ std::string timingSummary(const std::string& path, const DemoTiming& timing) {
   char line[512];
   std::snprintf(line, sizeof line,
                 "timedemo %s: %u frames, %.3f seconds, %.1f FPS; frame time ms: min %.3f, median %.3f, "
-                "99th percentile %.3f, max %.3f; %d %s, %s\n",
+                "99th percentile %.3f, max %.3f; %d %s, %s; camera path %016llx\n",
                 path.c_str(), timing.frames, timing.seconds, timing.framesPerSecond(), timing.minimumMs,
                 timing.medianMs, timing.percentile99Ms, timing.maximumMs, timing.threads,
-                timing.threads == 1 ? "thread" : "threads", timing.vectorPath);
+                timing.threads == 1 ? "thread" : "threads", timing.vectorPath,
+                static_cast<unsigned long long>(timing.cameraPath));
   return line;
 }

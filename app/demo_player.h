@@ -32,10 +32,12 @@ struct DemoTiming {
   double maximumMs = 0.0;
   int threads = 1;                  // the threads that drew the frames
   const char* vectorPath = "plain";  // the renderer's vector path
+  uint64_t cameraPath = 0;           // the hash of the camera's places, pass by pass
   double framesPerSecond() const { return seconds > 0.0 ? frames / seconds : 0.0; }
 };
 
-// The summary line of a timedemo, ending in '\n'.
+// The summary line of a timedemo, ending in '\n'. It ends with the hash of
+// the camera's path, so that two builds can show they walked the same way.
 std::string timingSummary(const std::string& path, const DemoTiming& timing);
 
 // Frame-time statistics of these pass durations (nanoseconds; reordered).
@@ -65,8 +67,13 @@ class DemoPlayer : public DemoSession, public DesktopSizeSource, public LevelCha
   // True when the loop ended before the last frame (Escape, window closed).
   bool endedEarly() const { return played < demo.frames.size(); }
   DemoTiming timing();
+  // FNV-1a (64 bits) over the bits of the camera's x, y and heading at the
+  // end of every drain and after the loop: equal for two playbacks that
+  // put the camera in the same places, frame for frame.
+  uint64_t cameraPath() const { return pathHash; }
 
  private:
+  void foldCamera();
   static void onDrain(void* self, platform::DrainPhase phase);
   void preparePass();
   void stopListening();
@@ -85,4 +92,6 @@ class DemoPlayer : public DemoSession, public DesktopSizeSource, public LevelCha
   bool startRefused = false;
   std::string name;
   int32_t passLevel = -1;  // the level the pass being played puts in place
+  const Game* game = nullptr;
+  uint64_t pathHash = 0;
 };

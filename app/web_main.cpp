@@ -6,6 +6,7 @@
 // is closed, the settings file is kept in the browser's local storage, and
 // the page waits for a click to start the walk again. A timedemo runs its
 // passes as fast as the browser lets it and prints its summary line.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ struct PageRun {
 
 PageRun* current = nullptr;
 ProgramOptions firstOptions;
+// The hash of the camera's path in the last demo played or timed (see
+// DemoPlayer::cameraPath); 0 before one ends.
+uint64_t lastCameraPath = 0;
 // The level asked for (?level=NAME), read once; every walk starts in it.
 level::Level startLevel;
 
@@ -57,6 +61,7 @@ void restartWalk() { startRun(firstOptions, false); }
 void endRun(PageRun* run, MainLoop::Outcome outcome) {
   int status = closeWalk(run->walk, outcome);
   run->walk = nullptr;
+  if (run->player != nullptr) lastCameraPath = run->player->cameraPath();
   if (run->player != nullptr && run->player->startFailed()) status = 1;
   if (status == 0) {
     finishRunSettings(run->settings);
@@ -145,6 +150,12 @@ extern "C" [[gnu::used]] int vantorelShowCamera(double x, double y, double headi
   game.renderView();
   screen.present(true);
   return 1;
+}
+
+// For the page's tests: the high (high != 0) or low 32 bits of the camera
+// path's hash of the last demo that ended, to hold against the desktop's.
+extern "C" [[gnu::used]] uint32_t vantorelCameraPath(int high) {
+  return static_cast<uint32_t>(high != 0 ? lastCameraPath >> 32 : lastCameraPath);
 }
 
 int main(int argc, char** argv) {

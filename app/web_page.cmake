@@ -16,7 +16,7 @@ target_link_options(vantorel-page PRIVATE
   -sINITIAL_MEMORY=134217728
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[FS,ccall]
-  -sEXPORTED_FUNCTIONS=[_main,_vantorelRestartWalk,_vantorelShowCamera,_vantorelDropFile]
+  -sEXPORTED_FUNCTIONS=[_main,_vantorelRestartWalk,_vantorelShowCamera,_vantorelDropFile,_vantorelCameraPath]
   -sINCOMING_MODULE_JS_API=[arguments,canvas,print,printErr,preRun,onRuntimeInitialized,locateFile,setStatus,monitorRunDependencies,walkPaused,walkEnded,walkError,framePresented,framePassed,noInitialRun,poolSize]
   "SHELL:--preload-file ${VANTOREL_WEB_DATA}@/")
 if(VANTOREL_WEB_THREADS)

@@ -76,7 +76,7 @@ TEST(DemoProgram, HeadlessTimedemoPrintsOneSummaryLine) {
     EXPECT_EQ(result.status, 0) << result.err;
     const std::regex summary(
         "timedemo .*walk\\.demo: 22 frames, [0-9.]+ seconds, [0-9.]+ FPS; frame time ms: min [0-9.]+, "
-        "median [0-9.]+, 99th percentile [0-9.]+, max [0-9.]+; [0-9]+ threads?, (avx2|sse2|plain)\n");
+        "median [0-9.]+, 99th percentile [0-9.]+, max [0-9.]+; [0-9]+ threads?, (avx2|sse2|plain); camera path [0-9a-f]{16}\n");
     EXPECT_TRUE(std::regex_match(result.out, summary)) << result.out;
     EXPECT_EQ(result.err, "");
   }

@@ -1075,13 +1075,14 @@ TEST(DemoTiming, StatisticsOfThePasses) {
   EXPECT_DOUBLE_EQ(timing.maximumMs, 100.0);
   EXPECT_EQ(timingSummary("d.demo", timing),
             "timedemo d.demo: 100 frames, 5.050 seconds, 19.8 FPS; frame time ms: min 1.000, median 50.000, "
-            "99th percentile 99.000, max 100.000; 1 thread, plain\n");
+            "99th percentile 99.000, max 100.000; 1 thread, plain; camera path 0000000000000000\n");
   DemoTiming drawnBy = timing;
   drawnBy.threads = 8;
   drawnBy.vectorPath = "avx2";
+  drawnBy.cameraPath = 0x0123456789abcdefull;
   EXPECT_EQ(timingSummary("d.demo", drawnBy),
             "timedemo d.demo: 100 frames, 5.050 seconds, 19.8 FPS; frame time ms: min 1.000, median 50.000, "
-            "99th percentile 99.000, max 100.000; 8 threads, avx2\n");
+            "99th percentile 99.000, max 100.000; 8 threads, avx2; camera path 0123456789abcdef\n");
 
   std::vector<int64_t> none;
   EXPECT_EQ(timingOf(none).frames, 0u);

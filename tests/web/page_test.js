@@ -1,8 +1,9 @@
 // The page in a real browser (Debian's chromium through playwright-core):
 // both programs load, their frames match the desktop's headless frames of
 // the same camera, the walk answers keys, the locked mouse turns it, the
-// panel toggles, Escape and a click pause and resume it, walk.demo plays to
-// its end, a timedemo prints its line, a screenshot comes as a PNG
+// panel and the overhead map toggle, Escape and a click pause and resume it,
+// walk.demo plays to its end along the desktop's camera path, a timedemo
+// prints its line, a screenshot comes as a PNG
 // download, and the console stays free of errors. The test starts its own
 // servers on 127.0.0.1 and stops them by their process ids. Every wait is
 // bounded and polls.
@@ -174,6 +175,33 @@ function desktopFrame(camera, mode) {
   return rgb;
 }
 
+// The hash of the camera's path through walk.demo on the desktop, from the
+// headless timedemo of the program beside SHOT's build (taken once).
+let desktopPath = null;
+function desktopCameraPath() {
+  if (desktopPath !== null) return desktopPath;
+  const program = path.join(path.dirname(shot), '..', '..', 'app', 'vantorel-headless');
+  const home = path.join(scratch, 'desktop-home');
+  fs.mkdirSync(home, { recursive: true });
+  const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_DATA_HOME: path.join(home, 'data'), XDG_PICTURES_DIR: path.join(home, 'pictures') };
+  const line = execFileSync(program, ['--timedemo', path.join(data, 'demos', 'walk.demo'), '--headless'],
+    { cwd: data, env, timeout: 120000 }).toString();
+  desktopPath = cameraPathOf(line);
+  return desktopPath;
+}
+
+// The camera path's hash at the end of a timedemo line.
+function cameraPathOf(line) {
+  const match = /; camera path ([0-9a-f]{16})$/m.exec(line);
+  if (!match) throw new Error('no camera path in "' + line.trim() + '"');
+  return match[1];
+}
+
+// The hash of the camera's path in the page's last demo, as the desktop prints it.
+const pageCameraPath = (page) =>
+  page.evaluate(() => [1, 0].map((high) => (Module._vantorelCameraPath(high) >>> 0).toString(16).padStart(8, '0')).join(''));
+
 // The page's frame of the same camera, as RGB rows from the top.
 async function pageFrame(page, camera, mode) {
   const base64 = await page.evaluate(([c, m, e]) => {
@@ -316,7 +344,7 @@ function compare(a, b, skipMarker) {
       await context.close();
     });
 
-    await test('keys walk, the locked mouse turns, the panel toggles, Escape pauses, a click resumes', async () => {
+    await test('keys walk, the locked mouse turns, the panel and the overhead map toggle, Escape pauses, a click resumes', async () => {
       const { page, context } = await openPage(browser, isolated.url, '?mode=640x480&no-config');
       const start = await settledHash(page);
       await pressKey(page, 'ArrowUp', 300);
@@ -342,6 +370,14 @@ function compare(a, b, skipMarker) {
       await pressKey(page, 'KeyH');
       await poll('the panel to go', async () => (await settledHash(page)) === turned);
       if (panel === turned) throw new Error('the panel did not show');
+
+      await pressKey(page, 'Tab');
+      await poll('the overhead map', async () => {
+        const h = await settledHash(page);
+        return h !== turned ? h : 0;
+      });
+      await pressKey(page, 'Tab');
+      await poll('the overhead map to go', async () => (await settledHash(page)) === turned);
 
       // The browser lets the pointer go on Escape; the walk waits behind its line.
       await page.keyboard.press('Escape');
@@ -403,7 +439,11 @@ function compare(a, b, skipMarker) {
       const s = await state(page);
       if (s.ended !== 0) throw new Error('ended with status ' + s.ended + ': ' + s.err.join('; '));
       if (s.err.some((l) => /ended after/.test(l))) throw new Error(s.err.join('; '));
-      report.push('walk.demo: ' + s.frames + ' frames shown');
+      const walked = await pageCameraPath(page);
+      if (walked !== desktopCameraPath()) {
+        throw new Error('the camera path ' + walked + ' is not the desktop\'s ' + desktopCameraPath());
+      }
+      report.push('walk.demo: ' + s.frames + ' frames shown, camera path ' + walked);
       await context.close();
     });
 
@@ -415,6 +455,10 @@ function compare(a, b, skipMarker) {
         await poll('the timedemo line', async () => (await state(page)).out.length > 0, 120000, 200);
         const s = await state(page);
         if (s.ended !== 0 && s.ended !== null) throw new Error('ended with status ' + s.ended);
+        const walked = cameraPathOf(s.out.join('\n'));
+        if (walked !== desktopCameraPath()) {
+          throw new Error('the camera path ' + walked + ' is not the desktop\'s ' + desktopCameraPath());
+        }
         report.push('timedemo ' + build + ': ' + s.out.join(' '));
         await context.close();
       });
