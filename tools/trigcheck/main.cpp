@@ -26,20 +26,16 @@
 #include "lib/cli/command_line.h"
 #include "lib/cli/value_setters.h"
 #include "lib/walk/trig.h"
+#include "tools/trigcheck/library_functions.h"
 
 namespace {
 
-uint32_t bitsOf(float x) {
-  uint32_t u;
-  std::memcpy(&u, &x, sizeof u);
-  return u;
-}
-
-float floatOf(uint32_t u) {
-  float x;
-  std::memcpy(&x, &u, sizeof x);
-  return x;
-}
+// The bit views of the walk's own float code.
+constexpr auto bitsOf = walk::bits::of;
+constexpr auto floatOf = walk::bits::toFloat;
+using trigcheck::Function;
+using trigcheck::isNaN;
+using trigcheck::kFunctions;
 
 // Floats mapped to integers in the order of their values, so that the
 // difference of two is their distance in units in the last place.
@@ -48,29 +44,9 @@ int64_t ordered(float x) {
   return (u >> 31) != 0 ? -static_cast<int64_t>(u & 0x7fffffffu) : static_cast<int64_t>(u);
 }
 
-bool isNaN(uint32_t u) { return (u & 0x7fffffffu) > 0x7f800000u; }
-
 // Both NaN with the same sign, read on the bits: the compiler takes a
 // hypotenuse to be non-negative and would fold its signbit to 0.
 bool sameSignNaNs(uint32_t a, uint32_t b) { return isNaN(a) && isNaN(b) && (a >> 31) == (b >> 31); }
-
-struct Function {
-  const char* name;
-  float (*ours)(float);
-  float (*library)(float);
-};
-
-float librarySine(float x) { return std::sin(x); }
-float libraryCosine(float x) { return std::cos(x); }
-float libraryTangent(float x) { return std::tan(x); }
-float libraryArctangent(float x) { return std::atan(x); }
-
-const Function kFunctions[] = {
-    {"sine", walk::sine, librarySine},
-    {"cosine", walk::cosine, libraryCosine},
-    {"tangent", walk::tangent, libraryTangent},
-    {"arctangent", walk::arctangent, libraryArctangent},
-};
 
 struct Tally {
   uint64_t inputs = 0;

@@ -15,20 +15,13 @@
 #include <initializer_list>
 
 #include "lib/walk/trig.h"
+#include "lib/walk/float_bits.h"
 
 namespace {
 
-uint32_t bitsOf(float x) {
-  uint32_t u;
-  std::memcpy(&u, &x, sizeof u);
-  return u;
-}
-
-float floatOf(uint32_t u) {
-  float x;
-  std::memcpy(&x, &u, sizeof x);
-  return x;
-}
+// The bit views of the walk's own float code.
+constexpr auto bitsOf = walk::bits::of;
+constexpr auto floatOf = walk::bits::toFloat;
 
 void mix(uint64_t& hash, uint32_t value) {
   for (int i = 0; i < 4; ++i) {

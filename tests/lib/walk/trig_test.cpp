@@ -12,22 +12,16 @@
 #include <vector>
 
 #include "lib/walk/trig.h"
+#include "tools/trigcheck/library_functions.h"
 
 namespace {
 
-uint32_t bitsOf(float x) {
-  uint32_t u;
-  std::memcpy(&u, &x, sizeof u);
-  return u;
-}
-
-float floatOf(uint32_t u) {
-  float x;
-  std::memcpy(&x, &u, sizeof x);
-  return x;
-}
-
-bool isNaN(uint32_t u) { return (u & 0x7fffffffu) > 0x7f800000u; }
+// The bit views of the walk's own float code.
+constexpr auto bitsOf = walk::bits::of;
+constexpr auto floatOf = walk::bits::toFloat;
+using trigcheck::Function;
+using trigcheck::isNaN;
+using trigcheck::kFunctions;
 
 // Equal bits, or both NaN with the same sign. Read on the bits: the compiler
 // takes a hypotenuse to be non-negative and would fold its signbit to 0.
@@ -37,24 +31,6 @@ bool agree(float a, float b) {
   if (isNaN(ua) || isNaN(ub)) return isNaN(ua) && isNaN(ub) && (ua >> 31) == (ub >> 31);
   return ua == ub;
 }
-
-struct Function {
-  const char* name;
-  float (*ours)(float);
-  float (*library)(float);
-};
-
-float librarySine(float x) { return std::sin(x); }
-float libraryCosine(float x) { return std::cos(x); }
-float libraryTangent(float x) { return std::tan(x); }
-float libraryArctangent(float x) { return std::atan(x); }
-
-const Function kFunctions[] = {
-    {"sine", walk::sine, librarySine},
-    {"cosine", walk::cosine, libraryCosine},
-    {"tangent", walk::tangent, libraryTangent},
-    {"arctangent", walk::arctangent, libraryArctangent},
-};
 
 // Inputs on the edges of the branches: zeros, subnormals, the small-angle
 // cut-offs, pi/4 and the reduction thresholds, the floats nearest the
