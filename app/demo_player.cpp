@@ -47,6 +47,7 @@ bool DemoPlayer::beforeLoop(MainLoop& loop) {
   // the processor to whatever else runs and snap the frames to the
   // scheduler's tick.
   loop.yieldEachFrame = paced;
+  loop.paceDrawingThreads = paced;
   passNanoseconds.assign(demo.frames.size(), 0);
   played = 0;
   game = &loop.game;
@@ -166,6 +167,7 @@ void DemoPlayer::afterLoop(MainLoop& loop) {
   loop.desktopSizes = nullptr;
   if (loop.levels == this) loop.levels = nullptr;
   loop.yieldEachFrame = true;
+  loop.paceDrawingThreads = true;
   foldCamera();
   game = nullptr;
   stopListening();

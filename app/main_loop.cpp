@@ -1,6 +1,7 @@
 // The main loop and its commands.
 #include "app/main_loop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/desktop_size_source.h"
@@ -17,6 +18,7 @@
 #include "lib/platform/keymap.h"
 #include "lib/walk/display_modes.h"
 #include "lib/walk/ranges.h"
+#include "render/frame_pool.h"
 #include "world/game.h"
 
 namespace {
@@ -38,6 +40,8 @@ MainLoop::MainLoop(Game& game) : game(game) {
   // A new walk shows no notice of an earlier one.
   notices().clear();
 }
+
+MainLoop::~MainLoop() { render::framePool().setParticipantCap(render::FramePool::kMaxThreads); }
 
 bool MainLoop::leaveSeen() const {
   // Escape always leaves, whatever the bindings say.
@@ -156,8 +160,10 @@ MainLoop::Outcome MainLoop::frame() {
   if (!demoPictures) notePads();
 
   game.update();
-  game.noticeText = !demoPictures ? notices().shown(platform::realClockNanoseconds()) : nullptr;
+  const int64_t drawStart = platform::realClockNanoseconds();
+  game.noticeText = !demoPictures ? notices().shown(drawStart) : nullptr;
   game.renderFrame();
+  const int64_t drawing = platform::realClockNanoseconds() - drawStart;
   // The frame as drawn, before it is shown; a held key takes one picture,
   // not one per repeat of the keyboard.
   if (screenshots != nullptr && key >= 0 && !keyRepeated &&
@@ -172,7 +178,16 @@ MainLoop::Outcome MainLoop::frame() {
   } else if (yieldEachFrame || (!flipMode && fpsLimit > 0)) {
     platform::yieldTimeSlice();
   }
+  paceThreads(drawStart, drawing);
   return Outcome::running;
+}
+
+void MainLoop::paceThreads(int64_t drawStart, int64_t drawing) {
+  const bool paced = paceDrawingThreads && (flipMode || fpsLimit > 0);
+  const int64_t period = lastDrawStart != 0 ? drawStart - lastDrawStart : 0;
+  lastDrawStart = drawStart;
+  render::FramePool& pool = render::framePool();
+  pool.setParticipantCap(drawingPace.frameDrawn(drawing, period, paced, std::min(pool.threads(), pool.processors())));
 }
 
 MainLoop::Outcome MainLoop::pass() {

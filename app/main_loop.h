@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/drawing_pace.h"
 #include "app/frame_limiter.h"
 #include "app/key_bindings.h"
 #include "app/pad_controls.h"
@@ -27,6 +28,11 @@ class MainLoop {
 
   // The game's panel and hint name the keys of these bindings.
   explicit MainLoop(Game& game);
+  // Every drawing thread takes part again once the loop, which paced them,
+  // is gone.
+  ~MainLoop();
+  MainLoop(const MainLoop&) = delete;
+  MainLoop& operator=(const MainLoop&) = delete;
 
   // Runs until the loop ends: Escape, the window destroyed, or a refused mode.
   Outcome run();
@@ -76,6 +82,11 @@ class MainLoop {
   // measures the drawing, does not (unless its frame rate is limited).
   bool yieldEachFrame = true;
   FrameLimiter limiter;
+  // Frames held to the limit or the display draw on as few of the threads
+  // as keep up (DrawingPace); a timedemo, which measures the drawing, takes
+  // every thread.
+  bool paceDrawingThreads = true;
+  DrawingPace drawingPace;
   // The pictures are a demo's (recorded or played): they show only what the
   // demo's format holds, so no notices and no pad on the panel.
   bool demoPictures = false;
@@ -88,6 +99,10 @@ class MainLoop {
   // A notice, and the panel rebuilt, when a pad was connected or removed.
   void notePads();
   bool desktopSize(int& width, int& height) const;
+  // Sets the threads of the next frame from this one's drawing, which began
+  // at drawStart and took `drawing` nanoseconds.
+  void paceThreads(int64_t drawStart, int64_t drawing);
+  int64_t lastDrawStart = 0;
   bool leaveRequested = false;
   int padsSeen = 0;
 };

@@ -92,7 +92,9 @@ int FramePool::chunkSize(int items, int smallest) const {
 
 void FramePool::startWorkers() {
   started = true;
-  startedThreads = activeThreads();
+  // The cap changes from frame to frame: workers are started for every
+  // thread that may take part, and those left out of a run sleep.
+  startedThreads = std::min(threadCount, processorLimit);
   workers.reserve(static_cast<size_t>(startedThreads - 1));
   for (int participant = 1; participant < startedThreads; ++participant) {
     try {
@@ -122,6 +124,7 @@ void FramePool::stopWorkers() {
 
 void FramePool::begin(Task newTask, void* newContext, bool moreFollows, int workersWanted) {
   joinPending = true;
+  gateOpened = false;
   task = newTask;
   context = newContext;
   if (activeThreads() <= 1) return;
@@ -140,8 +143,10 @@ void FramePool::begin(Task newTask, void* newContext, bool moreFollows, int work
     spin = longest <= kDueWithin ? 2 * longest + kShortestSpin : 0;
   }
   spinNanoseconds.store(spin, std::memory_order_relaxed);
-  runParticipants.store(std::clamp(workersWanted, 0, kMaxThreads - 1) + 1, std::memory_order_relaxed);
+  runParticipants.store(std::min(std::clamp(workersWanted, 0, kMaxThreads - 1) + 1, activeThreads()),
+                        std::memory_order_relaxed);
 
+  gateOpened = true;
   gate.store(kOpen, std::memory_order_release);
   const uint32_t run = generation.fetch_add(1, std::memory_order_release) + 1;
   ring(1, run);
@@ -152,7 +157,8 @@ void FramePool::join() {
   if (!joinPending) return;
   joinPending = false;
   task(context, 0);
-  if (activeThreads() <= 1 || workers.empty()) return;
+  if (!gateOpened) return;
+  gateOpened = false;
   const uint32_t closed = gate.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
   if (closed != 0) awaitLeft();
   if (!inFrame) frameEndNanoseconds = nowNanoseconds();

@@ -222,8 +222,13 @@ class FramePool {
   int chunkSize(int items, int smallest) const;
 
   // The threads that take part in a run: the thread count, at most the
-  // processor limit.
-  int activeThreads() const { return std::min(threadCount, processorLimit); }
+  // processor limit and the participant cap.
+  int activeThreads() const { return std::min({threadCount, processorLimit, participantCap}); }
+  // At most `count` threads (1 .. kMaxThreads) take part in the runs from
+  // the next one on, without the workers being restarted: those left out
+  // sleep. For frames shown at a pace (DrawingPace), which need fewer threads
+  // than the walk has to finish in good time.
+  void setParticipantCap(int count) { participantCap = std::clamp(count, 1, kMaxThreads); }
   // How many threads may take part in a run at most: by default the
   // processors the process may use (platform::usableProcessorCount, read
   // when the pool is made). Takes effect at the next start of the workers.
@@ -242,7 +247,10 @@ class FramePool {
 
   int threadCount;
   int processorLimit;
+  int participantCap = kMaxThreads;
   bool started = false;
+  // The run begun was handed to the workers (join closes its gate).
+  bool gateOpened = false;
   std::vector<std::thread> workers;
 
   // The run handed out: written while the gate is closed and empty, read by

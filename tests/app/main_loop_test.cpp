@@ -247,8 +247,9 @@ TEST_F(RunningProgram, TheFrameLimitSleepsOutEachPeriodByCopyAndNeverInFlipMode)
     platform::headless::setRealClockStepPerReading(kReadingStep);
     for (int i = 0; i < kFrames; ++i) ASSERT_EQ(loop->pass(), Outcome::running);
     const std::vector<int64_t> sleeps = platform::headless::sleepsTaken();
-    // A frame reads the clock once or twice, not again and again.
-    EXPECT_LE(platform::headless::realClockReadings(), uint64_t{2 * kFrames});
+    // A frame reads the clock a few times (for the notices and the start of
+    // the drawing, for its end, for the limit), not again and again.
+    EXPECT_LE(platform::headless::realClockReadings(), uint64_t{3 * kFrames});
     if (!c.sleeps) {
       EXPECT_TRUE(sleeps.empty()) << sleeps.size() << " sleeps";
       continue;

@@ -2,7 +2,8 @@
 # How frames reach the real window on a virtual X server:
 #   - the screen shows the same pixels whether one thread or eight draw and
 #     present the frame: in the desktop mode, drawn straight into the images
-#     the server shows (by copy and by flip, banded and direct), and in 4:3
+#     the server shows (by copy and by flip, banded and direct, and at a frame
+#     limit, where the paced frames draw on fewer threads), and in 4:3
 #     modes copied, doubled or enlarged into the screen in row slices;
 #   - a window made 1 pixel wide in a 4:3 mode (a picture of no rows; the
 #     window's least size taken from it, as a desktop may ignore it) shows
@@ -81,18 +82,21 @@ x_session_start 1280x1024 >"$work/session.log" || { cat "$work/session.log"; fai
 # The frame counter of a desktop-mode picture 1024 rows high takes the top
 # rows at the text size of that height.
 x_session_unsteady_rows=100
-# name | display mode | present by flip | banded drawing
+# name | display mode | present by flip | banded drawing | frame limit
+# (frames shown at a pace, by flip or a limit, draw on fewer of the threads
+# once the drawing keeps up)
 cases=(
-  "desktop, copy, banded|desktop|off|on"
-  "desktop, flip, direct|desktop|on|off"
-  "640 x 480 doubled, copy|640x480|off|on"
-  "1024 x 768 enlarged, flip|1024x768|on|off"
-  "800 x 600 enlarged, copy|800x600|off|off"
+  "desktop, copy, banded|desktop|off|on|0"
+  "desktop, flip, direct|desktop|on|off|0"
+  "desktop, copy at 60 frames a second, direct|desktop|off|off|60"
+  "640 x 480 doubled, copy|640x480|off|on|0"
+  "1024 x 768 enlarged, flip|1024x768|on|off|0"
+  "800 x 600 enlarged, copy|800x600|off|off|0"
 )
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name mode flip banded <<<"$entry"
+  IFS='|' read -r name mode flip banded limit <<<"$entry"
   for threads in 1 8; do
-    printf 'flip = %s\nextra_buffering = %s\n' "$flip" "$banded" >"$work/case.conf"
+    printf 'flip = %s\nextra_buffering = %s\nfps_limit = %s\n' "$flip" "$banded" "$limit" >"$work/case.conf"
     start_walk --config "$work/case.conf" --mode "$mode" --threads "$threads"
     walk_shot "$work/shot-$threads.png" || fail "$name, $threads threads: no picture that holds still"
     end_walk "$name, $threads threads"

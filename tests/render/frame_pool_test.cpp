@@ -206,6 +206,27 @@ TEST(FramePoolTest, NoMoreThreadsTakePartThanTheProcessorLimit) {
   EXPECT_EQ(pool.activeThreads(), 8);
 }
 
+TEST(FramePoolTest, TheParticipantCapHoldsFromRunToRunWithoutARestart) {
+  // The cap moves between runs, as paced frames move it: each run has at
+  // most the cap's participants and takes every item once, and a cap raised
+  // again brings the sleeping workers back in.
+  FramePool pool(8, 8);
+  for (int cap : {8, 2, 1, 5, 8, 3}) {
+    pool.setParticipantCap(cap);
+    EXPECT_EQ(pool.activeThreads(), cap);
+    std::atomic<int> taken[4000] = {};
+    std::atomic<bool> seen[FramePool::kMaxThreads] = {};
+    for (int run = 0; run < 50; ++run) {
+      pool.parallelFor(4000, 1, [&](int begin, int end, int participant) {
+        seen[participant].store(true);
+        for (int i = begin; i < end; ++i) taken[i].fetch_add(1);
+      });
+    }
+    for (int i = 0; i < 4000; ++i) ASSERT_EQ(taken[i].load(), 50) << "cap " << cap << ", item " << i;
+    for (int p = cap; p < FramePool::kMaxThreads; ++p) EXPECT_FALSE(seen[p].load()) << "cap " << cap << ", " << p;
+  }
+}
+
 TEST(WaitCounterTest, AWaiterReturnsOnlyAtTheGoalAndSeesWhatTheCountersWrote) {
   // Workers each write their slot, then count; the waiter, which helps with
   // the slots left unclaimed, must find every slot written once it returns.

@@ -50,18 +50,21 @@ x_session_start 1280x1024 || exit 1
   "$root/build/release/tools/textures/vantorel-textures" "$work" >/dev/null
 
 # The cases: a label, the display mode, flip and extra buffering (banded
-# drawing) as the settings file gives them, and whether the window is
-# minimized before the measurement. Each case starts the walk afresh with
+# drawing) as the settings file gives them, whether the window is
+# minimized before the measurement, and the frame rate limit (0: none).
+# CPU_SHARE_CASES, entries of the same form joined by ';', replaces them. Each case starts the walk afresh with
 # its own settings file, so no key press can go astray.
-cases=("flip 640x480|640x480|on|on|" "flip 1280x960|1280x960|on|on|" "flip 1280x960 direct|1280x960|on|off|"
-  "copy 1280x960|1280x960|off|on|" "minimized|1280x960|on|on|minimize")
+cases=("flip 640x480|640x480|on|on||0" "flip 1280x960|1280x960|on|on||0" "flip 1280x960 direct|1280x960|on|off||0"
+  "copy 1280x960|1280x960|off|on||0" "copy 1280x960 at 60 fps|1280x960|off|on||60"
+  "copy 1280x960 at 144 fps|1280x960|off|on||144" "minimized|1280x960|on|on|minimize|0")
+[ -z "${CPU_SHARE_CASES:-}" ] || IFS=';' read -r -a cases <<<"$CPU_SHARE_CASES"
 
 # One run of one build at one thread count in one case; appends
 # "label<TAB>share" to OUT.
 one_run() {
-  local build=$1 threads=$2 entry=$3 out=$4 label mode flip banded minimize pid window
-  IFS='|' read -r label mode flip banded minimize <<<"$entry"
-  printf 'flip = %s\nextra_buffering = %s\n' "$flip" "$banded" >"$work/case.conf"
+  local build=$1 threads=$2 entry=$3 out=$4 label mode flip banded minimize limit pid window
+  IFS='|' read -r label mode flip banded minimize limit <<<"$entry"
+  printf 'flip = %s\nextra_buffering = %s\nfps_limit = %s\n' "$flip" "$banded" "$limit" >"$work/case.conf"
   # The walk reads its textures from the current folder.
   x_session_launch "$work/game.log" env -C "$work" "$build/app/vantorel" --threads "$threads" \
     --config "$work/case.conf" --mode "$mode"
