@@ -19,6 +19,10 @@
 #define VANTOREL_HEADLESS_PROGRAM 0
 #endif
 
+#if VANTOREL_HEADLESS_PROGRAM
+#include "lib/platform/headless/headless_display.h"
+#endif
+
 int main(int argc, char** argv) {
   const Executable executable = VANTOREL_HEADLESS_PROGRAM ? Executable::headless : Executable::window;
   ProgramOptions options;
@@ -43,5 +47,12 @@ int main(int argc, char** argv) {
     setNoWindowHint("add '--headless' to time the demo without a display");
   }
   useDataFolder(options.dataFolder);
+#if VANTOREL_HEADLESS_PROGRAM
+  // The frames are shown from three frames of the back end's memory, and a
+  // present by copy turns to the next, as the window on X11 shows them: a
+  // timedemo times the frame the walk draws, not a copy no display makes.
+  platform::headless::setShownFrames(3);
+  platform::headless::setPresentCopyBySwap(true);
+#endif
   return runProgram(options);
 }

@@ -11,13 +11,15 @@ namespace {
 class PoolSlices final : public platform::SliceRunner {
  public:
   void run(int items, int grain, platform::SliceWork work, void* context) override {
-    // One slice's worth is not worth waking anyone for.
-    if (items <= grain) {
+    render::FramePool& pool = render::framePool();
+    // One slice's worth is not worth waking anyone for; and a copy made
+    // while the pool draws (beside a run, or inside one) stays on its thread.
+    if (items <= grain || !pool.mayBeginHere()) {
       work(context, 0, items);
       return;
     }
     // The last run of a frame: the workers need not wait for another.
-    render::framePool().parallelFor(items, grain, [&](int begin, int end, int) { work(context, begin, end); });
+    pool.parallelFor(items, grain, [&](int begin, int end, int) { work(context, begin, end); });
   }
 };
 

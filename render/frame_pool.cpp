@@ -124,6 +124,7 @@ void FramePool::stopWorkers() {
 
 void FramePool::begin(Task newTask, void* newContext, bool moreFollows, int workersWanted) {
   joinPending = true;
+  runUnderWay = true;
   gateOpened = false;
   task = newTask;
   context = newContext;
@@ -157,11 +158,13 @@ void FramePool::join() {
   if (!joinPending) return;
   joinPending = false;
   task(context, 0);
-  if (!gateOpened) return;
-  gateOpened = false;
-  const uint32_t closed = gate.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
-  if (closed != 0) awaitLeft();
-  if (!inFrame) frameEndNanoseconds = nowNanoseconds();
+  if (gateOpened) {
+    gateOpened = false;
+    const uint32_t closed = gate.fetch_and(~kOpen, std::memory_order_acq_rel) & ~kOpen;
+    if (closed != 0) awaitLeft();
+    if (!inFrame) frameEndNanoseconds = nowNanoseconds();
+  }
+  runUnderWay = false;
 }
 
 void FramePool::awaitLeft() {
@@ -197,7 +200,10 @@ void FramePool::awaitRun(int participant, uint32_t seen, bool spin) {
   }
 }
 
+thread_local bool FramePool::onWorkerThread = false;
+
 void FramePool::work(int participant) {
+  onWorkerThread = true;
   uint32_t seen = generation.load(std::memory_order_acquire);
   // A worker started while a run is open may take part in it at once.
   bool first = true;

@@ -188,6 +188,12 @@ class FramePool {
   void begin(Task task, void* context, bool moreFollows, int workers = kMaxThreads);
   void join();
 
+  // True on the thread that may begin a run now: no run of this pool is
+  // under way (begun and not yet joined, the caller's own part included) and
+  // the thread is not one of its workers. Work that may come from inside a
+  // run (a copy beside the drawing, say) asks before it shares itself out.
+  bool mayBeginHere() const { return !runUnderWay && !onWorkerThread; }
+
   // begin and join with nothing in between.
   void run(Task task, void* context, bool moreFollows, int workers = kMaxThreads) {
     begin(task, context, moreFollows, workers);
@@ -251,6 +257,10 @@ class FramePool {
   bool started = false;
   // The run begun was handed to the workers (join closes its gate).
   bool gateOpened = false;
+  // From begin() until join() returns.
+  bool runUnderWay = false;
+  // Set on the pool's worker threads (of any pool).
+  static thread_local bool onWorkerThread;
   std::vector<std::thread> workers;
 
   // The run handed out: written while the gate is closed and empty, read by

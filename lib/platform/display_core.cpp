@@ -538,10 +538,11 @@ DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface
       copyRows<uint16_t>(*destination, x, y + first, *source, part, keyed);
     }
   };
-  // A present by copy of a large picture: in row slices on the program's
-  // threads (only presents come from the one thread that may share them out).
+  // A large copy between two surfaces (a present, the panel over the view):
+  // in row slices on the program's threads, whose runner keeps them on this
+  // thread when it cannot share them out now.
   const int64_t bytes = columns * rows * source->bytesPerPixel;
-  if (destination->primary && destination != source && bytes >= kSlicedCopyBytes) {
+  if (destination != source && bytes >= kSlicedCopyBytes) {
     runSlices(static_cast<int>(rows), kCopySliceRows, copy);
   } else {
     copy(0, static_cast<int>(rows));

@@ -14,7 +14,9 @@ class SliceRunner {
  public:
   // Calls work for slices that cover [0, items) exactly once, none smaller
   // than `grain` items (except the last), and returns when all are done.
-  // The slices may run at once on several threads.
+  // The slices may run at once on several threads. Called from any thread
+  // that uses the display services: a runner shares the slices out only
+  // where it may, and otherwise runs them on the calling thread.
   virtual void run(int items, int grain, SliceWork work, void* context) = 0;
 
  protected:
@@ -25,8 +27,10 @@ class SliceRunner {
 // Called from the thread that presents frames, outside any present.
 void setSliceRunner(SliceRunner* runner);
 
-// Runs work over [0, items) through the runner. Only the thread that
-// presents calls this, never from inside a slice.
+// Runs work over [0, items) through the runner, never from inside a slice.
+// A runner that cannot share the slices out from the calling thread at the
+// moment (it is drawing a frame, or is one of the drawing threads) runs them
+// there, one after another.
 void runSlices(int items, int grain, SliceWork work, void* context);
 
 // The same for a callable taking (begin, end).

@@ -48,6 +48,8 @@
 #include <vector>
 
 #include "app/help_panel.h"
+#include "app/pool_slices.h"
+#include "lib/platform/headless/headless_display.h"
 #include "app/walk_level.h"
 #include "lib/display/screen.h"
 #include "lib/display/surface.h"
@@ -402,6 +404,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantorel-bench: cannot enter %s: %s\n", directory.c_str(), error.message().c_str());
     return 1;
   }
+
+  // A whole frame is presented as the walk presents it in a window on X11:
+  // drawn into one of three frames the display shows, and presented by
+  // turning to the next; copies that remain (the panel) in row slices on the
+  // drawing threads.
+  shareSlicesWithThePool(true);
+  platform::headless::setShownFrames(3);
+  platform::headless::setPresentCopyBySwap(true);
 
   const Path path = options.quick ? Path{8, 2} : Path{32, 8};
   std::vector<std::pair<int, int>> sizes = {{320, 240}, {640, 480}, {1280, 960}};

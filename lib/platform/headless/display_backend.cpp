@@ -37,9 +37,12 @@ struct ShownBlock {
   DisplayDevice* device;
   std::unique_ptr<uint8_t[]> memory;
 };
+// Never destroyed: a screen held in a static of the program is released at
+// exit, after function statics made later than it have gone, and releases
+// its shown frames here.
 std::vector<ShownBlock>& shownBlocks() {
-  static std::vector<ShownBlock> blocks;
-  return blocks;
+  static auto* blocks = new std::vector<ShownBlock>;
+  return *blocks;
 }
 
 struct OperationName {
