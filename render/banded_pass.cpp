@@ -22,6 +22,8 @@ namespace render {
 namespace {
 
 constexpr int kBandsPerScreen = 10;
+// Rows to set to 0 above the bands from which the pool shares them out.
+constexpr int kRowsWorthSharing = 32;
 
 // How many workers draw a band beside the caller's copy of the one before,
 // when the bands are drawn pair by pair with the pool. The copy is serial;
@@ -158,10 +160,20 @@ bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, Row
   job.bandHeight = bandHeight;
   job.chunkRows = std::min(pool.chunkSize(frame.height - frame.firstRow, 2), bandHeight);
   job.chunksPerBand = (bandHeight + job.chunkRows - 1) / job.chunkRows;
-  // The rows above the first one, which no band covers, first: few or
-  // none (they are mostly known to hold 0 already).
-  for (int y = 0; y < frame.firstRow; ++y)
-    if (!zero.holds(y)) zeroRows(target->pixels, target->pitch, target->width, y, y + 1);
+  // The rows above the first one, which no band covers, first: those not
+  // known to hold 0 already. A target shown from a turn of frames may hold
+  // the panel and the counter of the frame drawn into it two presents ago,
+  // hundreds of rows on a large screen: the threads share them out then.
+  auto clearAbove = [&](int begin, int end, int) {
+    for (int y = begin; y < end; ++y)
+      if (!zero.holds(y)) zeroRows(target->pixels, target->pitch, target->width, y, y + 1);
+  };
+  const int held = std::max(0, std::min(zero.bottom, frame.firstRow) - std::max(zero.top, 0));
+  if (frame.firstRow - held >= kRowsWorthSharing) {
+    pool.parallelFor(frame.firstRow, 8, clearAbove, true);
+  } else {
+    clearAbove(0, frame.firstRow, 0);
+  }
   pool.parallelFor(locked * job.chunksPerBand, 1, [&](int begin, int end, int participant) {
     uint64_t* coverage = frame.tables.coverageOf(participant);
     for (int c = begin; c < end; ++c) job.chunk(c, coverage);
