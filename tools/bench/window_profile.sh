@@ -35,7 +35,9 @@ demo="$work/walk.demo"
   "$build/app/vantorel" --timedemo "$demo" --threads "$threads") >"$work/run.out" 2>"$work/run.err" ||
   { cat "$work/run.err"; exit 1; }
 sed 's/^/# /' "$work/run.out"
-pid=$(perf report -i "$work/perf.data" --stdio --sort pid 2>/dev/null | awk '/vantorel/ { sub(/:.*/, "", $2); print $2; exit }')
+# The main thread is the process's first: the lowest thread id of the program.
+pid=$(perf report -i "$work/perf.data" --stdio --sort pid 2>/dev/null | grep -oE '[0-9]+:vantorel' | cut -d: -f1 | sort -n |
+  head -n 1)
 echo "# the main thread ($pid):"
 perf report -i "$work/perf.data" --stdio --tid "$pid" --sort symbol --percentage relative 2>/dev/null |
   grep -E '^ +[0-9.]+%' | head -n "$lines"
