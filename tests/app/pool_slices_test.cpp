@@ -1,7 +1,8 @@
 // The display services' slices on the frame pool: at every thread count
 // each item is handed to exactly one slice, slices are never smaller than
 // their grain unless they end the range, and with the pool switched off the
-// whole range is one call on the caller's thread.
+// whole range is one call on the caller's thread, as is a copy made while
+// the pool draws.
 #include "app/pool_slices.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,40 @@ TEST(PoolSlices, EveryItemOnceAtEveryThreadCount) {
   });
   EXPECT_EQ(alone.calls.load(), 1);
   EXPECT_EQ(ranOn, caller);
+  render::setDrawingThreads(before);
+}
+
+TEST(PoolSlices, ACopyMadeWhileThePoolDrawsStaysOnItsThread) {
+  // A copy beside a run (begun, not yet joined) and one inside a run, on
+  // the caller's part and on a worker's: each is one call on the thread
+  // that asked, never a run of the pool within its own run.
+  const int before = render::drawingThreads();
+  shareSlicesWithThePool(true);
+  ASSERT_TRUE(render::setDrawingThreads(8));
+  render::FramePool& pool = render::framePool();
+  auto copyHere = [](const char* where) {
+    Tally tally(480, 16);
+    const std::thread::id asking = std::this_thread::get_id();
+    std::thread::id ranOn;
+    platform::runSlices(480, 16, [&](int begin, int end) {
+      ranOn = std::this_thread::get_id();
+      countRows(&tally, begin, end);
+    });
+    EXPECT_EQ(tally.calls.load(), 1) << where;
+    EXPECT_EQ(ranOn, asking) << where;
+  };
+  pool.begin([](void*, int) {}, nullptr, false);
+  copyHere("beside a run");
+  pool.join();
+  std::atomic<int> insideCopies{0};
+  pool.parallelFor(64, 1, [&](int, int, int participant) {
+    copyHere(participant == 0 ? "inside, the caller's part" : "inside, a worker's part");
+    insideCopies.fetch_add(1);
+  });
+  EXPECT_GE(insideCopies.load(), 1);
+  // Joined, the pool shares copies out again.
+  EXPECT_TRUE(pool.mayBeginHere());
+  shareSlicesWithThePool(false);
   render::setDrawingThreads(before);
 }
 
