@@ -32,6 +32,19 @@ void countRows(void* context, int begin, int end) {
   for (int i = begin; i < end; ++i) tally->seen[static_cast<size_t>(i)].fetch_add(1);
 }
 
+// Slices of 480 rows asked for here run as one call on this thread.
+void expectOneCallOnThisThread(const char* where) {
+  Tally tally(480, 16);
+  const std::thread::id asking = std::this_thread::get_id();
+  std::thread::id ranOn;
+  platform::runSlices(480, 16, [&](int begin, int end) {
+    ranOn = std::this_thread::get_id();
+    countRows(&tally, begin, end);
+  });
+  EXPECT_EQ(tally.calls.load(), 1) << where;
+  EXPECT_EQ(ranOn, asking) << where;
+}
+
 TEST(PoolSlices, EveryItemOnceAtEveryThreadCount) {
   const int before = render::drawingThreads();
   shareSlicesWithThePool(true);
@@ -53,15 +66,7 @@ TEST(PoolSlices, EveryItemOnceAtEveryThreadCount) {
   }
   shareSlicesWithThePool(false);
   ASSERT_TRUE(render::setDrawingThreads(8));
-  Tally alone(480, 16);
-  const std::thread::id caller = std::this_thread::get_id();
-  std::thread::id ranOn;
-  platform::runSlices(480, 16, [&](int begin, int end) {
-    ranOn = std::this_thread::get_id();
-    countRows(&alone, begin, end);
-  });
-  EXPECT_EQ(alone.calls.load(), 1);
-  EXPECT_EQ(ranOn, caller);
+  expectOneCallOnThisThread("with the pool switched off");
   render::setDrawingThreads(before);
 }
 
@@ -73,23 +78,12 @@ TEST(PoolSlices, ACopyMadeWhileThePoolDrawsStaysOnItsThread) {
   shareSlicesWithThePool(true);
   ASSERT_TRUE(render::setDrawingThreads(8));
   render::FramePool& pool = render::framePool();
-  auto copyHere = [](const char* where) {
-    Tally tally(480, 16);
-    const std::thread::id asking = std::this_thread::get_id();
-    std::thread::id ranOn;
-    platform::runSlices(480, 16, [&](int begin, int end) {
-      ranOn = std::this_thread::get_id();
-      countRows(&tally, begin, end);
-    });
-    EXPECT_EQ(tally.calls.load(), 1) << where;
-    EXPECT_EQ(ranOn, asking) << where;
-  };
   pool.begin([](void*, int) {}, nullptr, false);
-  copyHere("beside a run");
+  expectOneCallOnThisThread("beside a run");
   pool.join();
   std::atomic<int> insideCopies{0};
   pool.parallelFor(64, 1, [&](int, int, int participant) {
-    copyHere(participant == 0 ? "inside, the caller's part" : "inside, a worker's part");
+    expectOneCallOnThisThread(participant == 0 ? "inside, the caller's part" : "inside, a worker's part");
     insideCopies.fetch_add(1);
   });
   EXPECT_GE(insideCopies.load(), 1);
