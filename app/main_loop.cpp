@@ -1,7 +1,6 @@
 // The main loop and its commands.
 #include "app/main_loop.h"
 
-#include <algorithm>
 #include <string>
 
 #include "app/desktop_size_source.h"
@@ -187,7 +186,7 @@ void MainLoop::paceThreads(int64_t drawStart, int64_t drawing) {
   const int64_t period = lastDrawStart != 0 ? drawStart - lastDrawStart : 0;
   lastDrawStart = drawStart;
   render::FramePool& pool = render::framePool();
-  pool.setParticipantCap(drawingPace.frameDrawn(drawing, period, paced, std::min(pool.threads(), pool.processors())));
+  pool.setParticipantCap(drawingPace.frameDrawn(drawing, period, paced, pool.mostParticipants()));
 }
 
 MainLoop::Outcome MainLoop::pass() {

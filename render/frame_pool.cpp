@@ -94,7 +94,7 @@ void FramePool::startWorkers() {
   started = true;
   // The cap changes from frame to frame: workers are started for every
   // thread that may take part, and those left out of a run sleep.
-  startedThreads = std::min(threadCount, processorLimit);
+  startedThreads = mostParticipants();
   workers.reserve(static_cast<size_t>(startedThreads - 1));
   for (int participant = 1; participant < startedThreads; ++participant) {
     try {

@@ -227,9 +227,12 @@ class FramePool {
   // alone.
   int chunkSize(int items, int smallest) const;
 
-  // The threads that take part in a run: the thread count, at most the
-  // processor limit and the participant cap.
-  int activeThreads() const { return std::min({threadCount, processorLimit, participantCap}); }
+  // The most threads that may take part in any run: the thread count, at
+  // most the processor limit. The workers are started for these.
+  int mostParticipants() const { return std::min(threadCount, processorLimit); }
+  // The threads that take part in a run: mostParticipants(), at most the
+  // participant cap.
+  int activeThreads() const { return std::min(mostParticipants(), participantCap); }
   // At most `count` threads (1 .. kMaxThreads) take part in the runs from
   // the next one on, without the workers being restarted: those left out
   // sleep. For frames shown at a pace (DrawingPace), which need fewer threads
