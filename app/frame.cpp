@@ -43,16 +43,31 @@ const HintCache& hintFor(int32_t language, const KeyBindings* keys) {
 }  // namespace
 
 void Game::renderFrame() {
-  renderView();
-
   KRVSurface* back = screen->back;
-  const int scale = textScale();
-  if (mapVisible) drawOverheadMap(back);
   if (helpVisible != 0) {
     // A panel made for another screen size (the window was resized) is made again.
     const bool otherSize = helpSurface != nullptr && (helpBuiltWidth != screen->width || helpBuiltHeight != screen->height);
     if (helpSurface == nullptr || helpDirty || otherSize) buildHelpPanel(nullptr, 0, 0);
-    if (helpSurface->ddSurface != nullptr) helpSurface->blit(back, 0, 0, nullptr, nullptr);
+  }
+  // The panel goes straight over the view: the threads drawing the view copy
+  // it into their rows as they finish them. With the map between the two,
+  // or where the view's pass does not copy it, it is copied after the view.
+  platform::RowsCopy panelRows;
+  const bool panelInRows = helpVisible != 0 && !mapVisible && back != nullptr && helpSurface->ddSurface != nullptr &&
+                           helpSurface->beginRowsCopy(back, panelRows);
+  rowsOverlay = panelInRows ? &panelRows : nullptr;
+  rowsOverlayCopied = false;
+  renderView();
+  rowsOverlay = nullptr;
+
+  const int scale = textScale();
+  if (mapVisible) drawOverheadMap(back);
+  if (helpVisible != 0) {
+    if (rowsOverlayCopied) {
+      platform::endRowsCopy(panelRows);
+    } else if (helpSurface->ddSurface != nullptr) {
+      helpSurface->blit(back, 0, 0, nullptr, nullptr);
+    }
   }
 
   back->textScale = scale;

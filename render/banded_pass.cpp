@@ -79,6 +79,8 @@ struct BandsJob {
   int bandHeight = 1;  // rows per band
   int chunkRows = 1;   // rows per chunk
   int chunksPerBand = 1;
+  // Copied into the target's rows as they are copied from their band.
+  const platform::RowsCopy* overlay = nullptr;
 
   int bandTop(int band) const { return first + band * bandHeight; }
 
@@ -98,6 +100,7 @@ struct BandsJob {
       std::memcpy(target->pixels + static_cast<std::ptrdiff_t>(y) * target->pitch,
                   into.pixels + static_cast<std::ptrdiff_t>(y - top) * into.pitch, bytes);
     }
+    if (overlay != nullptr) platform::copyRowsOf(*overlay, begin, end);
   }
 };
 
@@ -160,6 +163,7 @@ bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, Row
   job.bandHeight = bandHeight;
   job.chunkRows = std::min(pool.chunkSize(frame.height - frame.firstRow, 2), bandHeight);
   job.chunksPerBand = (bandHeight + job.chunkRows - 1) / job.chunkRows;
+  job.overlay = rowsOverlayOf(game, *target);
   // The rows above the first one, which no band covers, first: those not
   // known to hold 0 already. A target shown from a turn of frames may hold
   // the panel and the counter of the frame drawn into it two presents ago,
@@ -167,6 +171,7 @@ bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, Row
   auto clearAbove = [&](int begin, int end, int) {
     for (int y = begin; y < end; ++y)
       if (!zero.holds(y)) zeroRows(target->pixels, target->pitch, target->width, y, y + 1);
+    if (job.overlay != nullptr) platform::copyRowsOf(*job.overlay, begin, end);
   };
   const int held = std::max(0, std::min(zero.bottom, frame.firstRow) - std::max(zero.top, 0));
   if (frame.firstRow - held >= kRowsWorthSharing) {
@@ -178,7 +183,11 @@ bool drawPooledBands(Game& game, KRVSurface* target, const PassFrame& frame, Row
     uint64_t* coverage = frame.tables.coverageOf(participant);
     for (int c = begin; c < end; ++c) job.chunk(c, coverage);
   });
-  if (!drawn) zeroRows(target->pixels, target->pitch, target->width, job.bandTop(locked), frame.height);
+  if (!drawn) {
+    zeroRows(target->pixels, target->pitch, target->width, job.bandTop(locked), frame.height);
+    if (job.overlay != nullptr) platform::copyRowsOf(*job.overlay, job.bandTop(locked), frame.height);
+  }
+  game.rowsOverlayCopied = job.overlay != nullptr;
   for (int b = 0; b < locked; ++b) bands[b]->unlock();
   target->unlock();
   target->setKnownZeroRows(0, frame.firstRow);

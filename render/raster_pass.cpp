@@ -228,6 +228,11 @@ void zeroTargetRows(KRVSurface* target, int begin, int end) {
   target->setKnownZeroRows(begin, end);
 }
 
+const platform::RowsCopy* rowsOverlayOf(const Game& game, const KRVSurface& target) {
+  const platform::RowsCopy* overlay = game.rowsOverlay;
+  return overlay != nullptr && overlay->destination == target.ddSurface ? overlay : nullptr;
+}
+
 bool refreshRowTable(Game& game, KRVSurface* target) {
   if (rowTableCurrent(game, *target)) return false;
   game.buildRowTable(target);
@@ -264,9 +269,14 @@ bool drawDirect(Game& game, KRVSurface* target, bool marker) {
   int zeroUpTo = target->height;  // the rows above it hold 0 now
   if (preparePass(game, target, frame, rows)) {
     frame.zero = zero;
+    // The marker of a rebuilt table lies under the panel: that frame's panel
+    // is copied after it.
+    const platform::RowsCopy* overlay = rebuilt && marker ? nullptr : rowsOverlayOf(game, *target);
     framePool().parallelFor(frame.height, 2, [&](int begin, int end, int participant) {
       rows(frame, frame.tables.coverageOf(participant), target->pixels, target->pitch, 0, begin, end);
+      if (overlay != nullptr) platform::copyRowsOf(*overlay, begin, end);
     });
+    game.rowsOverlayCopied = overlay != nullptr;
     zeroUpTo = frame.firstRow;
   } else {
     zeroRows(target->pixels, target->pitch, target->width, 0, target->height);

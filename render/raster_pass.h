@@ -67,6 +67,9 @@ struct RowJob {
   int callerChunks = 0;
 };
 
+// The game's rows overlay when it is a copy onto this target, else none.
+const platform::RowsCopy* rowsOverlayOf(const Game& game, const KRVSurface& target);
+
 // Brings the row table up to date; true when it had to be rebuilt.
 bool refreshRowTable(Game& game, KRVSurface* target);
 

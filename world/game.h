@@ -18,6 +18,9 @@
 class KRVScreen;
 class KRVSurface;
 struct KeyBindings;
+namespace platform {
+struct RowsCopy;
+}
 
 class Game {
  public:
@@ -135,6 +138,13 @@ class Game {
   // The screen size helpSurface was laid out for.
   int32_t helpBuiltWidth = 0;
   int32_t helpBuiltHeight = 0;
+  // A copy the view's raster pass makes into the rows of its target as it
+  // draws them, each band of rows by the thread that drew it, while they are
+  // in that thread's caches (the help panel, set by renderFrame); the pass
+  // sets rowsOverlayCopied when it made it, else renderFrame copies the
+  // panel after the view.
+  const platform::RowsCopy* rowsOverlay = nullptr;
+  bool rowsOverlayCopied = false;
   // The frame counter and the hint are left out (the hud key).
   bool hudHidden = false;
   // The overhead map over the view (the map key); the walker's heading up

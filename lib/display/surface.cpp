@@ -234,7 +234,8 @@ bool KRVSurface::drawText(int x, int y, uint32_t color, platform::Font* font, co
   return true;
 }
 
-int KRVSurface::blit(KRVSurface* destination, int x, int y, const KRVRect* source, const KRVRect* clip) {
+platform::DisplayResult KRVSurface::clipCopy(const KRVSurface* destination, int x, int y, const KRVRect* source,
+                                             const KRVRect* clip, platform::DisplayRect& rect, int at[2]) const {
   if (destination == nullptr || ddSurface == nullptr || destination->ddSurface == nullptr) {
     return platform::kDisplayFailed;
   }
@@ -267,10 +268,26 @@ int KRVSurface::blit(KRVSurface* destination, int x, int y, const KRVRect* sourc
   }
   // The copy itself refuses a rectangle that is empty or reaches outside
   // either surface, so nothing is ever written out of bounds.
-  const platform::DisplayRect rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
-                                   static_cast<int32_t>(bottom)};
-  return retryIfLost([&] {
-    return platform::copyRect(destination->ddSurface, static_cast<int>(atX), static_cast<int>(atY), ddSurface, rect,
-                              colorKeyInUse);
-  });
+  rect = platform::DisplayRect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                               static_cast<int32_t>(bottom)};
+  at[0] = static_cast<int>(atX);
+  at[1] = static_cast<int>(atY);
+  return platform::kDisplayOk;
+}
+
+int KRVSurface::blit(KRVSurface* destination, int x, int y, const KRVRect* source, const KRVRect* clip) {
+  platform::DisplayRect rect{};
+  int at[2] = {};
+  const platform::DisplayResult clipped = clipCopy(destination, x, y, source, clip, rect, at);
+  if (clipped != platform::kDisplayOk) return clipped;
+  return retryIfLost(
+      [&] { return platform::copyRect(destination->ddSurface, at[0], at[1], ddSurface, rect, colorKeyInUse); });
+}
+
+bool KRVSurface::beginRowsCopy(KRVSurface* destination, platform::RowsCopy& copy) const {
+  platform::DisplayRect rect{};
+  int at[2] = {};
+  if (clipCopy(destination, 0, 0, nullptr, nullptr, rect, at) != platform::kDisplayOk) return false;
+  return platform::beginRowsCopy(destination->ddSurface, at[0], at[1], ddSurface, rect, colorKeyInUse, &copy) ==
+         platform::kDisplayOk;
 }

@@ -52,6 +52,11 @@ class KRVSurface : public KRVObject {
       KRV_PRINTF_FORMAT(6, 7);
   // Copies this surface onto the destination at (x, y); the platform's code.
   int blit(KRVSurface* destination, int x, int y, const KRVRect* source, const KRVRect* clip);
+  // The copy blit(destination, 0, 0, nullptr, nullptr) makes, set up to be
+  // made a band of rows at a time by the threads drawing the destination
+  // (platform::beginRowsCopy): false where that cannot be, or where blit
+  // would fail; then nothing is copied and blit is the way.
+  bool beginRowsCopy(KRVSurface* destination, platform::RowsCopy& copy) const;
   // The rows known to hold 0, and the rows a pass left 0 (after its unlock);
   // see platform::knownZeroRows. None without a surface.
   platform::ZeroRows knownZeroRows() const { return platform::knownZeroRows(ddSurface); }
@@ -78,6 +83,10 @@ class KRVSurface : public KRVObject {
   // The lost-surface rule: one restore of the screen and one repeat.
   template <typename Call>
   platform::DisplayResult retryIfLost(Call call);
+  // The rectangle of this surface a copy onto the destination at (x, y),
+  // clipped to `clip`, takes, and where it lands.
+  platform::DisplayResult clipCopy(const KRVSurface* destination, int x, int y, const KRVRect* source,
+                                   const KRVRect* clip, platform::DisplayRect& rect, int at[2]) const;
 
   // The block of a KRVST_USERMEMORY surface, owned by the surface.
   uint8_t* userBuffer = nullptr;

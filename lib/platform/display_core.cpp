@@ -504,8 +504,11 @@ DisplayResult fillSurface(DisplaySurface* surface, uint32_t pixelValue) {
   return kDisplayOk;
 }
 
-DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface* source, const DisplayRect& rect,
-                       bool sourceColorKey) {
+namespace {
+
+// What copyRect refuses before it copies anything; kDisplayOk for a copy it
+// makes.
+DisplayResult checkCopy(DisplaySurface* destination, int x, int y, DisplaySurface* source, const DisplayRect& rect) {
   if (destination == nullptr || source == nullptr) return kDisplayFailed;
   if (lostNow(destination) || lostNow(source)) return kSurfaceLost;
   if (display_backend::failsNow(DisplayOperation::kBlit)) return kDisplayFailed;
@@ -516,6 +519,28 @@ DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface
   if (columns <= 0 || rows <= 0) return kInvalidRect;
   if (rect.left < 0 || rect.top < 0 || rect.right > source->width || rect.bottom > source->height) return kInvalidRect;
   if (x < 0 || y < 0 || x + columns > destination->width || y + rows > destination->height) return kInvalidRect;
+  return kDisplayOk;
+}
+
+// Source rows [first, last) of the rectangle onto the destination.
+void copyRectRows(DisplaySurface& destination, int x, int y, const DisplaySurface& source, const DisplayRect& rect,
+                  bool keyed, int first, int last) {
+  const DisplayRect part{rect.left, rect.top + first, rect.right, rect.top + last};
+  if (source.bytesPerPixel == 4) {
+    copyRows<uint32_t>(destination, x, y + first, source, part, keyed);
+  } else {
+    copyRows<uint16_t>(destination, x, y + first, source, part, keyed);
+  }
+}
+
+}  // namespace
+
+DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface* source, const DisplayRect& rect,
+                       bool sourceColorKey) {
+  const DisplayResult checked = checkCopy(destination, x, y, source, rect);
+  if (checked != kDisplayOk) return checked;
+  const int64_t columns = static_cast<int64_t>(rect.right) - rect.left;
+  const int64_t rows = static_cast<int64_t>(rect.bottom) - rect.top;
 
   const bool keyed = sourceColorKey && source->hasColorKey;
   if (presentsBySwap(*destination, x, y, *source, rect, keyed)) {
@@ -530,14 +555,7 @@ DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface
     return kDisplayOk;
   }
   rowsWritten(*destination, y, y + rows);
-  const auto copy = [&](int first, int last) {
-    const DisplayRect part{rect.left, rect.top + first, rect.right, rect.top + last};
-    if (source->bytesPerPixel == 4) {
-      copyRows<uint32_t>(*destination, x, y + first, *source, part, keyed);
-    } else {
-      copyRows<uint16_t>(*destination, x, y + first, *source, part, keyed);
-    }
-  };
+  const auto copy = [&](int first, int last) { copyRectRows(*destination, x, y, *source, rect, keyed, first, last); };
   // A large copy between two surfaces (a present, the panel over the view):
   // in row slices on the program's threads, whose runner keeps them on this
   // thread when it cannot share them out now.
@@ -555,6 +573,32 @@ DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface
     if (!device->released) display_backend::present(*device, *destination, false, false);
   }
   return kDisplayOk;
+}
+
+DisplayResult beginRowsCopy(DisplaySurface* destination, int x, int y, DisplaySurface* source, const DisplayRect& rect,
+                            bool sourceColorKey, RowsCopy* copy) {
+  const DisplayResult checked = checkCopy(destination, x, y, source, rect);
+  if (checked != kDisplayOk) return checked;
+  // A present shows the frame at once, and rows of one surface may overlap:
+  // both are copyRect's alone.
+  if (destination->primary || destination == source || copy == nullptr) return kInvalidRect;
+  *copy = RowsCopy{destination, source, x, y, rect, sourceColorKey && source->hasColorKey};
+  return kDisplayOk;
+}
+
+void copyRowsOf(const RowsCopy& copy, int begin, int end) {
+  if (copy.destination == nullptr) return;
+  // The destination rows the copy covers, as rows of the rectangle.
+  const int first = std::max(begin - copy.y, 0);
+  const int last = std::min(end - copy.y, copy.rect.bottom - copy.rect.top);
+  if (first >= last) return;
+  copyRectRows(*copy.destination, copy.x, copy.y, *copy.source, copy.rect, copy.keyed, first, last);
+}
+
+void endRowsCopy(const RowsCopy& copy) {
+  if (copy.destination == nullptr) return;
+  rowsWritten(*copy.destination, copy.y, copy.y + (copy.rect.bottom - copy.rect.top));
+  ++stats.blits;
 }
 
 DisplayResult flipSurface(DisplaySurface* primary, bool waitForRetrace) {

@@ -126,6 +126,30 @@ DisplayResult fillSurface(DisplaySurface* surface, uint32_t pixelValue);
 // next frame covers.
 DisplayResult copyRect(DisplaySurface* destination, int x, int y, DisplaySurface* source,
                        const DisplayRect& rect, bool sourceColorKey);
+// The same copy made a band of rows at a time, each band by the thread that
+// has just drawn those rows of the destination (the help panel over the
+// view, composed by the threads drawing the view), so that no copy of the
+// whole is left for one thread once they are done. beginRowsCopy checks the
+// copy as copyRect would and gives the result copyRect would give a copy it
+// refuses, copying nothing; it refuses a copy onto a primary surface or
+// within one surface too (kInvalidRect). copyRowsOf copies the part that
+// falls in destination rows [begin, end): from any thread, calls for
+// disjoint rows at the same time, while nothing else writes either surface.
+// endRowsCopy counts the copy once the rows are done and tells the
+// destination that they were written (knownZeroRows). The pixels are those
+// copyRect writes.
+struct RowsCopy {
+  DisplaySurface* destination = nullptr;
+  const DisplaySurface* source = nullptr;
+  int x = 0;
+  int y = 0;
+  DisplayRect rect{};
+  bool keyed = false;
+};
+DisplayResult beginRowsCopy(DisplaySurface* destination, int x, int y, DisplaySurface* source,
+                            const DisplayRect& rect, bool sourceColorKey, RowsCopy* copy);
+void copyRowsOf(const RowsCopy& copy, int begin, int end);
+void endRowsCopy(const RowsCopy& copy);
 // Shows the flip chain's back buffer: the two swap their memory (or, where
 // the back end shows frames from memory of its own, the chain turns through
 // up to three frames, and the back buffer gets the one read longest ago).

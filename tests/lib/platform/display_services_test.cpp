@@ -79,6 +79,10 @@ TEST_F(DisplayServices, CopyRefusesRectanglesOutsideEitherSurface) {
   };
   for (const auto& c : cases) {
     fillSurface(destination, 1);
+    // The copy made by rows refuses the same, copying nothing.
+    RowsCopy byRows;
+    EXPECT_EQ(beginRowsCopy(destination, c.x, c.y, source, c.rect, false, &byRows), c.result)
+        << c.x << "," << c.y << " " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
     EXPECT_EQ(copyRect(destination, c.x, c.y, source, c.rect, false), c.result)
         << c.x << "," << c.y << " " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
     if (c.result != kDisplayOk) {
@@ -105,6 +109,45 @@ TEST_F(DisplayServices, ColorKeyRangeIsInclusiveAndComparesColourBitsOnly) {
   std::memcpy(row(plain, 0), values, sizeof values);
   ASSERT_EQ(copyRect(destination, 0, 0, plain, DisplayRect{0, 0, 6, 1}, true), kDisplayOk);
   for (int x = 0; x < 6; ++x) EXPECT_EQ(row(destination, 0)[x], values[x]) << x;
+}
+
+TEST_F(DisplayServices, ACopyMadeRowsAtATimeWritesWhatOneCopyWrites) {
+  DisplaySurface* source = make(13, 9);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 13; ++x) row(source, y)[x] = static_cast<uint32_t>((x * 7 + y * 5) % 11) << 4;
+  ASSERT_EQ(setSourceColorKey(source, 0x20, 0x50), kDisplayOk);
+  const DisplayRect rect{1, 2, 12, 8};  // 11 x 6 onto (4, 5)
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "keyed" : "not keyed");
+    DisplaySurface* once = make(20, 16);
+    DisplaySurface* byRows = make(20, 16);
+    fillSurface(once, 0xAA);
+    fillSurface(byRows, 0xAA);
+    ASSERT_EQ(copyRect(once, 4, 5, source, rect, keyed), kDisplayOk);
+    RowsCopy copy;
+    ASSERT_EQ(beginRowsCopy(byRows, 4, 5, source, rect, keyed, &copy), kDisplayOk);
+    // Uneven bands of destination rows, last first, some reaching past the
+    // copy's rows or lying wholly outside them.
+    const int bands[][2] = {{9, 16}, {8, 9}, {0, 6}, {6, 8}, {14, 30}, {-3, 0}};
+    for (const auto& band : bands) copyRowsOf(copy, band[0], band[1]);
+    setKnownZeroRows(byRows, 0, 16);
+    endRowsCopy(copy);
+    // The rows it wrote, 5 to 10, no longer count as 0: the larger part of
+    // the others does. (Reading the pixels below locks, which ends that.)
+    EXPECT_EQ(knownZeroRows(byRows).top, 0);
+    EXPECT_EQ(knownZeroRows(byRows).bottom, 5);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(row(byRows, y)[x], row(once, y)[x]) << x << "," << y;
+  }
+  // A present, and rows of one surface that may overlap, are copyRect's.
+  SurfaceRequest request;
+  request.primary = true;
+  DisplaySurface* primary = nullptr;
+  ASSERT_EQ(createSurface(device, request, &primary), kDisplayOk);
+  made.push_back(primary);
+  RowsCopy copy;
+  EXPECT_EQ(beginRowsCopy(primary, 0, 0, source, DisplayRect{0, 0, 13, 9}, false, &copy), kInvalidRect);
+  EXPECT_EQ(beginRowsCopy(source, 0, 0, source, DisplayRect{0, 0, 4, 4}, false, &copy), kInvalidRect);
 }
 
 TEST_F(DisplayServices, FlipChainSwapsMemoryAndBelongsToItsPrimary) {
