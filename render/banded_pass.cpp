@@ -3,8 +3,9 @@
 // alone, two band surfaces alternate. With the frame pool, every band of the
 // frame gets a surface of its own and all of them are drawn and copied in
 // one run: the threads claim chunks of rows band after band, and each copies
-// the rows it drew onto the target, so no copy is left to the caller alone.
-// The target receives the same pixels either way.
+// the rows it drew onto the target, so no copy is left to the caller alone
+// (and then the game's rows overlay onto them). The target receives the
+// same pixels either way.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

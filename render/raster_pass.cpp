@@ -4,7 +4,8 @@
 // the direct pass writes them into the locked target (the banded pass, in
 // banded_pass.cpp, into band surfaces). The rows are shared out among the
 // frame pool's threads in chunks; each pixel has one writer, and the row
-// drawer (sampler and vector path) is chosen once per pass.
+// drawer (sampler and vector path) is chosen once per pass. The thread that
+// drew a chunk also copies the game's rows overlay (the help panel) onto it.
 //
 // The vector samplers use SSE registers, not the x87-aliased MMX ones, so no
 // packed-integer state has to be released before the floating-point floor
