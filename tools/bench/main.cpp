@@ -407,8 +407,8 @@ int main(int argc, char** argv) {
 
   // A whole frame is presented as the walk presents it in a window on X11:
   // drawn into one of three frames the display shows, and presented by
-  // turning to the next; copies that remain (the panel) in row slices on the
-  // drawing threads.
+  // turning to the next; copies that remain after the view (the panel over
+  // the map, say) in row slices on the drawing threads.
   shareSlicesWithThePool(true);
   platform::headless::setShownFrames(3);
   platform::headless::setPresentCopyBySwap(true);
