@@ -85,7 +85,8 @@ int FramePool::chunkSize(int items, int smallest) const {
   const int active = activeThreads();
   if (active <= 1) return std::max(items, 1);
   // Sixteen per thread: the threads end a run within about a sixteenth of
-  // a share of each other.
+  // a share of each other. More, smaller chunks bring the ends closer still
+  // but cost as much again in taking them: at 64 a frame was no faster.
   const int chunks = active * 16;
   return std::max((items + chunks - 1) / chunks, std::max(smallest, 1));
 }

@@ -7,6 +7,13 @@
 // drawer (sampler and vector path) is chosen once per pass. The thread that
 // drew a chunk also copies the game's rows overlay (the help panel) onto it.
 //
+// Whole rows are what the threads share, although each thread then reads the
+// column tables that the others filled. Strips of columns, each cast, filled
+// and drawn top to bottom by one thread so that its tables never leave it,
+// gave the same pixels in 1.3 to 1.8 times the time on 8 threads (strips of
+// 16 to 128 columns): a row cut into short runs costs more than the tables'
+// trip between caches, which is a few microseconds a frame.
+//
 // The vector samplers use SSE registers, not the x87-aliased MMX ones, so no
 // packed-integer state has to be released before the floating-point floor
 // set-up of a row.
