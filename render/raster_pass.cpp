@@ -11,8 +11,8 @@
 // column tables that the others filled. Strips of columns, each cast, filled
 // and drawn top to bottom by one thread so that its tables never leave it,
 // gave the same pixels in 1.3 to 1.8 times the time on 8 threads (strips of
-// 16 to 128 columns): a row cut into short runs costs more than the tables'
-// trip between caches, which is a few microseconds a frame.
+// 16 to 128 columns): rows cut into short pieces cost far more than the
+// tables' trip between caches saves, a few microseconds a frame.
 //
 // The vector samplers use SSE registers, not the x87-aliased MMX ones, so no
 // packed-integer state has to be released before the floating-point floor
