@@ -35,7 +35,7 @@ class PanelInTheRows : public RunningProgram {
   }
 
   // The presented pixels of each frame of a walk that shows the panel for
-  // three frames and then hides it, drawn in one way.
+  // four frames and then hides it, drawn in one way.
   std::vector<std::vector<uint32_t>> walk(bool banded, int threads, bool map, std::vector<bool>& copiedInRows) {
     render::setDrawingThreads(threads);
     game->extraBuffering = banded;
